@@ -1,0 +1,6 @@
+#include "app/globals.h"
+
+QString CurrentOperator;
+QString CurrentCompany;
+int AutoBackupMode = 0;
+bool BirthdayReminderOnStart = false;
