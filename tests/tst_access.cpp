@@ -10,7 +10,7 @@
 #include "app/apppaths.h"
 #include "app/configini.h"
 #include "app/globals.h"
-#include "app/modal.h"
+#include "widgets/modal.h"
 #include "app/passwordhash.h"
 #include "app/tdmdata.h"
 #include "db/limitcatalogue.h"

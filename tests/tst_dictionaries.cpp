@@ -4,8 +4,8 @@
 // runs once per engine.
 #include "admin/codelistmodel.h"
 #include "admin/tfrmcodeman.h"
-#include "app/codecombobox.h"
-#include "app/modal.h"
+#include "widgets/codecombobox.h"
+#include "widgets/modal.h"
 #include "app/tdmdata.h"
 #include "grid/datagrid.h"
 #include "messagespy.h"

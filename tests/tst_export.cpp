@@ -1,7 +1,7 @@
 // Display patterns, the spreadsheet export read back from the written .xlsx,
 // and the grid printer's pages.
-#include "app/desktop.h"
-#include "app/modal.h"
+#include "widgets/desktop.h"
+#include "widgets/modal.h"
 #include "app/nodate.h"
 #include "app/writetransaction.h"
 #include "grid/datagrid.h"

@@ -2,7 +2,7 @@
 // column chooser, the sort dialog and its order text, the bulk-change dialog,
 // and the grid over a paged list: footers, display patterns, blank dates, row
 // colours, title-click sorting, the current row, selection.
-#include "app/modal.h"
+#include "widgets/modal.h"
 #include "app/nodate.h"
 #include "app/writetransaction.h"
 #include "grid/datagrid.h"

@@ -1,6 +1,6 @@
 // The main window's employee list and its commands, driven through the
 // handlers and controls, with messages and dialogs answered by the test.
-#include "app/modal.h"
+#include "widgets/modal.h"
 #include "app/tdmdata.h"
 #include "app/writetransaction.h"
 #include "grid/datagrid.h"

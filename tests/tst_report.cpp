@@ -4,7 +4,7 @@
 // every template the program ships.
 #include "app/apppaths.h"
 #include "app/globals.h"
-#include "app/modal.h"
+#include "widgets/modal.h"
 #include "app/nodate.h"
 #include "db/schema.h"
 #include "grid/datagrid.h"

@@ -5,7 +5,7 @@
 #include "app/configini.h"
 #include "app/database.h"
 #include "app/dbsettings.h"
-#include "app/filedialogs.h"
+#include "widgets/filedialogs.h"
 #include "app/globals.h"
 #include "app/showmess.h"
 #include "app/tdmdata.h"

@@ -1,9 +1,9 @@
 #include "access/tfrmlimitgl.h"
 
-#include "app/codecombobox.h"
-#include "app/dispformpos.h"
-#include "app/keyfilter.h"
-#include "app/modal.h"
+#include "widgets/codecombobox.h"
+#include "widgets/dispformpos.h"
+#include "widgets/keyfilter.h"
+#include "widgets/modal.h"
 #include "app/showmess.h"
 #include "app/tdmdata.h"
 

@@ -1,10 +1,10 @@
 #include "access/tfrmmodpass.h"
 
 #include "access/passwordchange.h"
-#include "app/dispformpos.h"
+#include "widgets/dispformpos.h"
 #include "app/globals.h"
-#include "app/keyfilter.h"
-#include "app/modal.h"
+#include "widgets/keyfilter.h"
+#include "widgets/modal.h"
 #include "app/showmess.h"
 #include "app/tdmdata.h"
 

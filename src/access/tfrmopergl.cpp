@@ -2,8 +2,8 @@
 
 #include "access/operatorlimits.h"
 #include "access/tfrmlimitgl.h"
-#include "app/dispformpos.h"
-#include "app/modal.h"
+#include "widgets/dispformpos.h"
+#include "widgets/modal.h"
 #include "app/showmess.h"
 #include "app/tdmdata.h"
 #include "grid/datagrid.h"

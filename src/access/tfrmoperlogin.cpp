@@ -2,8 +2,8 @@
 
 #include "access/operatorlimits.h"
 #include "app/globals.h"
-#include "app/keyfilter.h"
-#include "app/modal.h"
+#include "widgets/keyfilter.h"
+#include "widgets/modal.h"
 #include "app/showmess.h"
 #include "app/tdmdata.h"
 #include "personnel/tfrmmain.h"

@@ -1,7 +1,7 @@
 #include "admin/tdlgentercaption.h"
 
-#include "app/deptpicker.h"
-#include "app/modal.h"
+#include "widgets/deptpicker.h"
+#include "widgets/modal.h"
 #include "app/showmess.h"
 
 #include <QHBoxLayout>

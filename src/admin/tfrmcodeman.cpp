@@ -2,9 +2,9 @@
 
 #include "admin/codecategories.h"
 #include "admin/codelistmodel.h"
-#include "app/dispformpos.h"
-#include "app/keyfilter.h"
-#include "app/modal.h"
+#include "widgets/dispformpos.h"
+#include "widgets/keyfilter.h"
+#include "widgets/modal.h"
 #include "app/showmess.h"
 #include "app/tdmdata.h"
 #include "grid/datagrid.h"

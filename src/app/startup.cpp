@@ -3,16 +3,23 @@
 #include "access/accesscommands.h"
 #include "access/tfrmoperlogin.h"
 #include "admin/dictionarycommands.h"
+#include "admin/importcommands.h"
+#include "admin/systemcommands.h"
 #include "app/apppaths.h"
 #include "app/configini.h"
 #include "app/database.h"
-#include "app/filedialogs.h"
+#include "widgets/filedialogs.h"
 #include "app/globals.h"
-#include "app/messagebox.h"
+#include "widgets/messagebox.h"
 #include "app/showmess.h"
 #include "app/tdmdata.h"
 #include "app/tfrmsplash.h"
+#include "events/eventcommands.h"
+#include "personnel/employeeeditorcommands.h"
+#include "personnel/history/historycommands.h"
 #include "personnel/tfrmmain.h"
+#include "stats/querycommands.h"
+#include "stats/remindercommands.h"
 
 #include <QApplication>
 #include <QDir>
@@ -51,6 +58,13 @@ int RunProgram(QApplication &app)
     TFrmMain main(&dm);
     ConnectAccessCommands(&main, &dm);
     ConnectDictionaryCommands(&main, &dm);
+    ConnectEmployeeEditorCommands(&main, &dm);
+    ConnectHistoryCommands(&main, &dm);
+    ConnectEventCommands(&main, &dm);
+    ConnectQueryCommands(&main, &dm);
+    ConnectReminderCommands(&main, &dm);
+    ConnectSystemCommands(&main, &dm);
+    ConnectImportCommands(&main, &dm);
     splash->setStatus(QStringLiteral("连接成功，正在登录 ..."));
     QThread::msleep(20);
     splash->setStatus(QStringLiteral("连接成功，正在登录 ....."));

@@ -1,7 +1,7 @@
 #include "grid/gridservices.h"
 
-#include "app/desktop.h"
-#include "app/modal.h"
+#include "widgets/desktop.h"
+#include "widgets/modal.h"
 #include "app/showmess.h"
 #include "grid/datagrid.h"
 #include "grid/gridprinter.h"

@@ -1,6 +1,6 @@
 #include "grid/tdlgeditcurlist.h"
 
-#include "app/modal.h"
+#include "widgets/modal.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "grid/tfrmrowarrangegl.h"
 
-#include "app/modal.h"
+#include "widgets/modal.h"
 #include "grid/datagrid.h"
 
 #include <QComboBox>

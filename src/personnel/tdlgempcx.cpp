@@ -1,11 +1,11 @@
 #include "personnel/tdlgempcx.h"
 
-#include "app/codecombobox.h"
-#include "app/datebox.h"
-#include "app/deptpicker.h"
-#include "app/dispformpos.h"
-#include "app/keyfilter.h"
-#include "app/modal.h"
+#include "widgets/codecombobox.h"
+#include "widgets/datebox.h"
+#include "widgets/deptpicker.h"
+#include "widgets/dispformpos.h"
+#include "widgets/keyfilter.h"
+#include "widgets/modal.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

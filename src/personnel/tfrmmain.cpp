@@ -4,11 +4,11 @@
 #include "app/autobackup.h"
 #include "app/compactdatabase.h"
 #include "app/database.h"
-#include "app/desktop.h"
-#include "app/dispformpos.h"
-#include "app/filedialogs.h"
+#include "widgets/desktop.h"
+#include "widgets/dispformpos.h"
+#include "widgets/filedialogs.h"
 #include "app/globals.h"
-#include "app/modal.h"
+#include "widgets/modal.h"
 #include "app/showmess.h"
 #include "app/tdmdata.h"
 #include "grid/datagrid.h"
@@ -264,6 +264,8 @@ void TFrmMain::FormShow()
     m_browser->FillItemList(EmployeeListQuery::itemValuesSql(0), 0);
 
     BirthdayReminderOnStart = m_dm && m_dm->config().ReadBool(QStringLiteral("set"), QStringLiteral("awokeflag"), false);
+    for (const auto &callback : std::as_const(m_firstShown))
+        callback();
 }
 
 EmployeeBrowser *TFrmMain::browser() const
@@ -416,4 +418,77 @@ void TFrmMain::Action505Execute()
     const QString picked = PickOpenFile(this, TdmData::PickCaption, AppPaths::programDir(), TdmData::PickFilter);
     if (!picked.isEmpty() && m_dm)
         TdmData::StorePickedFolder(m_dm->config(), picked);
+}
+
+void TFrmMain::setHandler(const QString &objectName, std::function<void()> handler)
+{
+    m_actions->setHandler(objectName, std::move(handler));
+}
+
+DataGrid *TFrmMain::employeeGrid() const
+{
+    return m_browser->grid();
+}
+
+int TFrmMain::employeeCount() const
+{
+    return m_browser->QryMain()->rowCount();
+}
+
+qint64 TFrmMain::currentEmployeeId() const
+{
+    return m_browser->currentEmployeeId();
+}
+
+QVariant TFrmMain::currentEmployeeValue(const QString &field) const
+{
+    return m_browser->currentValue(field);
+}
+
+QList<qint64> TFrmMain::selectedEmployeeIds() const
+{
+    QList<qint64> ids;
+    const SqlPageModel *model = m_browser->QryMain();
+    for (int row : m_browser->grid()->selectedRows())
+        ids << model->value(row, QStringLiteral("F_ID")).toLongLong();
+    return ids;
+}
+
+bool TFrmMain::locateEmployee(qint64 id)
+{
+    return id > 0 && m_browser->grid()->locate(QStringLiteral("F_ID"), id);
+}
+
+bool TFrmMain::moveEmployee(Move move)
+{
+    DataGrid *grid = m_browser->grid();
+    switch (move) {
+    case First:
+        return grid->first();
+    case Prior:
+        return grid->prior();
+    case Next:
+        return grid->next();
+    case Last:
+        return grid->last();
+    }
+    return false;
+}
+
+void TFrmMain::onCurrentEmployeeChanged(QObject *context, std::function<void()> callback)
+{
+    connect(m_browser, &EmployeeBrowser::currentEmployeeChanged, context, [callback = std::move(callback)] { callback(); });
+}
+
+void TFrmMain::reloadDepartments()
+{
+    m_browser->LoadDepartments();
+}
+
+void TFrmMain::setHistoryArea(QWidget *area)
+{
+    delete m_historyArea;
+    m_historyArea = area;
+    if (area)
+        m_body->addWidget(area);
 }

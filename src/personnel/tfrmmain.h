@@ -1,10 +1,13 @@
 #pragma once
 
+#include "personnel/mainhub.h"
+
 #include <QMainWindow>
 #include <QVector>
 #include <functional>
 
 class QAction;
+class DataGrid;
 class QLabel;
 class QMenu;
 class QStatusBar;
@@ -15,7 +18,7 @@ class QSplitter;
 class TdmData;
 
 // The main window, hub of the program: its menus open every other window.
-class TFrmMain : public QMainWindow
+class TFrmMain : public QMainWindow, public MainHub
 {
     Q_OBJECT
 public:
@@ -52,11 +55,26 @@ public:
 
     MainActions *actions() const { return m_actions; }
     EmployeeBrowser *browser() const;
-    void RefreshEmployees();
+    void RefreshEmployees() override;
     // The employee editor, once built: mode 0 new, 1 change, 2 copy.
-    void setEmployeeEditor(std::function<void(int mode)> open) { m_openEmployeeEditor = std::move(open); }
-
     QAction *action(const QString &objectName) const;
+
+    // MainHub
+    QWidget *mainWindow() override { return this; }
+    QAction *command(const QString &objectName) const override { return action(objectName); }
+    void setHandler(const QString &objectName, std::function<void()> handler) override;
+    DataGrid *employeeGrid() const override;
+    int employeeCount() const override;
+    qint64 currentEmployeeId() const override;
+    QVariant currentEmployeeValue(const QString &field) const override;
+    QList<qint64> selectedEmployeeIds() const override;
+    bool locateEmployee(qint64 id) override;
+    bool moveEmployee(Move move) override;
+    void onCurrentEmployeeChanged(QObject *context, std::function<void()> callback) override;
+    void reloadDepartments() override;
+    void setHistoryArea(QWidget *area) override;
+    void setEmployeeEditor(std::function<void(int mode)> open) override { m_openEmployeeEditor = std::move(open); }
+    void onFirstShown(std::function<void()> callback) override { m_firstShown << std::move(callback); }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -74,6 +92,8 @@ private:
     QSplitter *m_body = nullptr;
     EmployeeBrowser *m_browser = nullptr;
     std::function<void(int mode)> m_openEmployeeEditor;
+    QList<std::function<void()>> m_firstShown;
+    QWidget *m_historyArea = nullptr;
     QVector<QLabel *> m_panels;
     QTimer *Timer1;
     bool m_shown = false;

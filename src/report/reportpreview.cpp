@@ -1,6 +1,6 @@
 #include "report/reportpreview.h"
 
-#include "app/modal.h"
+#include "widgets/modal.h"
 #include "app/showmess.h"
 #include "report/reportdocument.h"
 #include "report/reportpageview.h"

@@ -1,6 +1,6 @@
 #include "report/showreport.h"
 
-#include "app/modal.h"
+#include "widgets/modal.h"
 #include "app/showmess.h"
 #include "grid/datagrid.h"
 #include "report/reportdesigner.h"

@@ -1,4 +1,4 @@
-#include "app/keyfilter.h"
+#include "widgets/keyfilter.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>

@@ -1,4 +1,4 @@
-#include "app/messagebox.h"
+#include "widgets/messagebox.h"
 
 #include "app/globals.h"
 #include "app/showmess.h"

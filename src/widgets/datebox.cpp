@@ -1,4 +1,4 @@
-#include "app/datebox.h"
+#include "widgets/datebox.h"
 
 #include "app/nodate.h"
 

@@ -1,4 +1,4 @@
-#include "app/deptpicker.h"
+#include "widgets/deptpicker.h"
 
 namespace {
 DeptPickHandler &handler()

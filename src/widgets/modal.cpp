@@ -1,4 +1,4 @@
-#include "app/modal.h"
+#include "widgets/modal.h"
 
 #include <QDialog>
 

@@ -1,4 +1,4 @@
-#include "app/codecombobox.h"
+#include "widgets/codecombobox.h"
 
 #include "app/tdmdata.h"
 

@@ -1,4 +1,4 @@
-#include "app/dispformpos.h"
+#include "widgets/dispformpos.h"
 
 #include <QApplication>
 #include <QPointer>

@@ -1,0 +1,4 @@
+# Event management windows and their editors.
+target_sources(hrui PRIVATE
+    events/eventcommands.cpp
+)

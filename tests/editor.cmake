@@ -1,0 +1,1 @@
+# Tests of the employee editor, photo viewer, picker and identity numbers and their statements.

@@ -1,0 +1,1 @@
+# Tests of the events windows and their statements.

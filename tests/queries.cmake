@@ -1,0 +1,1 @@
+# Tests of the queries windows and their statements.

@@ -1,0 +1,1 @@
+# Tests of the reminders windows and their statements.
