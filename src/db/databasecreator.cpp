@@ -6,10 +6,14 @@
 #include "db/limitcatalogue.h"
 #include "db/schema.h"
 #include "db/seedlists.h"
+#include "db/upgradesteps.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
+#include <algorithm>
+#include <functional>
+#include <iterator>
 
 namespace DatabaseCreator {
 
@@ -123,10 +127,20 @@ bool upgrade(const QSqlDatabase &db, int fromVersion, QString *error)
 {
     if (fromVersion >= Schema::CurrentVersion)
         return true;
-    // Each step takes the tables from version n to n + 1; none yet beyond the first.
+    // Each step takes the tables from version n to n + 1, all in one transaction.
+    static const std::function<bool(WriteTransaction &)> steps[] = {
+        UpgradeSteps::to2,
+        UpgradeSteps::to3,
+        UpgradeSteps::to4,
+    };
+    static_assert(std::size(steps) + 1 == Schema::CurrentVersion, "one upgrade step per version");
     return WriteTransaction::run(
         db,
         [&](WriteTransaction &tx) {
+            for (int version = std::max(fromVersion, 1); version < Schema::CurrentVersion; ++version) {
+                if (!steps[version - 1](tx))
+                    return false;
+            }
             return tx.exec(QStringLiteral("update cfg_schema set F_version = :v"),
                            {{QStringLiteral(":v"), Schema::CurrentVersion}});
         },

@@ -1,0 +1,9 @@
+#include "db/upgradesteps.h"
+
+#include "app/writetransaction.h"
+
+bool UpgradeSteps::to4(WriteTransaction &tx)
+{
+    Q_UNUSED(tx);
+    return true;
+}

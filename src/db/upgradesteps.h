@@ -1,0 +1,12 @@
+#pragma once
+
+class WriteTransaction;
+
+// The steps that take a database made by an older build from version n to
+// n + 1 (cfg_schema.F_version). A database made new by this build already has
+// what every step adds; the steps only bring older ones up to it.
+namespace UpgradeSteps {
+bool to2(WriteTransaction &tx);   // department-path columns as wide as the tree's paths
+bool to3(WriteTransaction &tx);   // the company address (SysInfo.F_Name) widened
+bool to4(WriteTransaction &tx);   // reference data of the identity lookup
+} // namespace UpgradeSteps
