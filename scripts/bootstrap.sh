@@ -12,9 +12,10 @@ QARVEL_PACKAGES=(
     libqt6sql6-sqlite libqt6sql6-psql
     sqlite3 libsqlite3-dev postgresql
     qt6-charts-dev libqt6opengl6-dev libxkbcommon-dev libgl-dev
-    libxlsxwriter-dev libfreexl-dev libquazip1-qt6-dev libsodium-dev
+    libxlsxwriter-dev libfreexl-dev libminizip-dev libsodium-dev
     libkainjow-mustache-dev zlib1g-dev poppler-utils
-    xvfb xauth fonts-noto-cjk imagemagick xdg-utils
+    xvfb xauth fonts-noto-cjk fonts-arphic-uming fonts-wqy-microhei
+    qt6-translations-l10n imagemagick xdg-utils
 )
 
 # Repo root from this file's own location, so any current directory works.

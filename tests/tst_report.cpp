@@ -30,6 +30,8 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QLabel>
 #include <QRegularExpression>
 #include <QSpinBox>
@@ -173,6 +175,8 @@ private slots:
     void showReportWithoutRowsShowsNothing();
     void showReportOfABrokenTemplate();
     void previewExports();
+    void pdfTextLayerReadsBack();
+    void csvKeepsFormulaLikeTextAsText();
     void previewNavigation();
     void printHonoursThePageRange();
     void designerSavesAndPreviews();
@@ -256,9 +260,9 @@ void TestReport::csvOfASource()
     const QByteArray csv = s.toCsv();
     QVERIFY(csv.startsWith("\xEF\xBB\xBF"));
     QCOMPARE(QString::fromUtf8(csv.mid(3)),
-             QStringLiteral("员工编号;F_mem1;F_birthDay\r\n"
-                            "A1;\"含;分号\n两行\";\r\n"
-                            "\" B2\";\"说\"\"明\"\"\";1990-01-02\r\n"));
+             QStringLiteral("员工编号,个人简历,生日\r\n"
+                            "A1,\"含;分号\n两行\",\r\n"
+                            "\" B2\",\"说\"\"明\"\"\",1990-01-02\r\n"));
 }
 
 void TestReport::pageModelSource()
@@ -724,8 +728,8 @@ void TestReport::previewExports()
     QVERIFY2(text.endsWith(QStringLiteral("C120\t<王&120>\n记录数：120\n")), qPrintable(text.right(200)));
 
     const QStringList csv = readText(out.filePath(QStringLiteral("r.csv"))).split(QStringLiteral("\r\n"));
-    QCOMPARE(csv.at(0), QStringLiteral("F_code;员工名称"));
-    QCOMPARE(csv.at(120), QStringLiteral("C120;<王&120>"));
+    QCOMPARE(csv.at(0), QStringLiteral("员工编号,员工名称"));
+    QCOMPARE(csv.at(120), QStringLiteral("C120,<王&120>"));
 
     for (int p = 1; p <= pages; ++p) {
         const QImage img(out.filePath(QStringLiteral("r-%1.png").arg(p)));
@@ -1080,6 +1084,53 @@ void TestReport::employeeFile()
     QVERIFY(!all.contains(QStringLiteral("1900")));
     QCOMPARE(all.count(QStringLiteral("无记录")), 6);
     QVERIFY(!doc.landscape());
+}
+
+
+void TestReport::pdfTextLayerReadsBack()
+{
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty())
+        QSKIP("pdftotext (poppler-utils) is not installed");
+    ProgramFolder folder;
+    folder.write(QStringLiteral("frList"), ListTemplate);
+    const QVector<QVariantList> rows = {{QStringLiteral("E000100"), QStringLiteral("员工 人 工资部门")},
+                                        {QStringLiteral("0123456789"), QStringLiteral("张三")}};
+    const ReportData data = ReportData::forList(
+        ReportDataSource::fromRows(QStringLiteral("x"), {QStringLiteral("F_code"), QStringLiteral("F_name")}, rows));
+    QTemporaryDir out;
+    const QString pdf = out.filePath(QStringLiteral("r.pdf"));
+    ModalRecorder modal([&](QDialog *d) {
+        auto *preview = qobject_cast<ReportPreview *>(d);
+        QVERIFY(preview && preview->exportPdf(pdf));
+    });
+    QVERIFY(ShowReport(QStringLiteral("frList"), data));
+
+    QProcess p;
+    p.start(pdftotext, {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    QVERIFY(p.waitForFinished(30000));
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    // Each must come back as the very characters printed: no look-alike
+    // radicals (⼯ for 工), no digits lost.
+    for (const QString &expected : {QStringLiteral("员工"), QStringLiteral("人"), QStringLiteral("工资部门"),
+                                    QStringLiteral("E000100"), QStringLiteral("0123456789"), QStringLiteral("张三"),
+                                    QStringLiteral("列表"), QStringLiteral("第 1 页 / 共 1 页")})
+        QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral(" not in: ") + text));
+}
+
+void TestReport::csvKeepsFormulaLikeTextAsText()
+{
+    const QVector<QVariantList> rows = {{QStringLiteral("=SUM(A1:A9)"), QStringLiteral("-5")},
+                                        {QStringLiteral("+8613800000000"), QStringLiteral("@x")},
+                                        {QStringLiteral("a,b"), QStringLiteral("说\"明\"")}};
+    ReportDataSource list = ReportDataSource::fromRows(QStringLiteral("x"), {QStringLiteral("F_code"), QStringLiteral("F_memo")}, rows);
+    const QByteArray csv = list.toCsv();
+    QVERIFY(csv.startsWith("\xEF\xBB\xBF"));
+    const QStringList lines = QString::fromUtf8(csv.mid(3)).split(QStringLiteral("\r\n"));
+    QCOMPARE(lines.at(0), QStringLiteral("员工编号,F_memo"));
+    QCOMPARE(lines.at(1), QStringLiteral("'=SUM(A1:A9),-5"));
+    QCOMPARE(lines.at(2), QStringLiteral("'+8613800000000,'@x"));
+    QCOMPARE(lines.at(3), QStringLiteral("\"a,b\",\"说\"\"明\"\"\""));
 }
 
 QTEST_MAIN(TestReport)

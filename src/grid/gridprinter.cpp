@@ -1,5 +1,6 @@
 #include "grid/gridprinter.h"
 
+#include "app/printfonts.h"
 #include "grid/displayformat.h"
 #include "grid/sqlpagemodel.h"
 
@@ -11,9 +12,7 @@
 
 namespace {
 
-// 宋体 where the system has it, else the CJK faces the desktop ships.
-const QStringList FontFamilies = {QStringLiteral("SimSun"), QStringLiteral("宋体"), QStringLiteral("Noto Serif CJK SC"),
-                                  QStringLiteral("Noto Sans CJK SC")};
+const QStringList FontFamilies = PrintFontFamilies();
 constexpr qreal EdgePixels = 12;    // page header and footer, in screen pixels
 constexpr qreal BodyPixels = 12;    // the grid's own 9 pt
 constexpr qreal TitlePixels = 18;

@@ -1,6 +1,7 @@
 #include "report/reportdatasource.h"
 
 #include "app/nodate.h"
+#include "db/fieldcaptions.h"
 #include "db/schema.h"
 #include "grid/displayformat.h"
 #include "grid/sqlpagemodel.h"
@@ -112,13 +113,22 @@ const QHash<QString, ReportDataSource::Kind> &schemaKinds()
 
 QString csvField(const QString &text)
 {
-    const bool quote = text.contains(u';') || text.contains(u'"') || text.contains(u'\n') || text.contains(u'\r')
-                       || (!text.isEmpty() && (text.front().isSpace() || text.back().isSpace()));
+    QString field = text;
+    // A spreadsheet reads "=1+2", "@x" and "-A1" as formulas and "+86..." as
+    // a number: a leading apostrophe keeps such text as text. A plain
+    // negative number stays a number.
+    if (!field.isEmpty() && QStringLiteral("=+-@").contains(field.front())) {
+        bool number = false;
+        field.toDouble(&number);
+        if (!(number && field.front() == u'-'))
+            field.prepend(u'\'');
+    }
+    const bool quote = field.contains(u',') || field.contains(u'"') || field.contains(u'\n') || field.contains(u'\r')
+                       || (!field.isEmpty() && (field.front().isSpace() || field.back().isSpace()));
     if (!quote)
-        return text;
-    QString q = text;
-    q.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + q + u'"';
+        return field;
+    field.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + field + u'"';
 }
 
 } // namespace
@@ -304,15 +314,17 @@ QByteArray ReportDataSource::toCsv() const
     QString out;
     QStringList line;
     for (int c : columns) {
-        const QString cap = caption(fields.at(c));
+        QString cap = caption(fields.at(c));
+        if (cap.isEmpty())
+            cap = FieldCaption(QString(), fields.at(c));
         line << csvField(cap.isEmpty() ? fields.at(c) : cap);
     }
-    out += line.join(u';') + QStringLiteral("\r\n");
+    out += line.join(u',') + QStringLiteral("\r\n");
     for (int r = 0; r < rows; ++r) {
         line.clear();
         for (int c : columns)
             line << csvField(text(r, c));
-        out += line.join(u';') + QStringLiteral("\r\n");
+        out += line.join(u',') + QStringLiteral("\r\n");
     }
     return QByteArray("\xEF\xBB\xBF") + out.toUtf8();
 }

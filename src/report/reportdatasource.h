@@ -83,10 +83,11 @@ public:
     static Kind kindOfValue(const QVariant &value);
     static Kind kindOfSchemaField(const QString &field);
 
-    // The whole list as CSV: a header of captions (field names where no
-    // caption is known), then one line per row of report texts; fields
-    // separated by ';', quoted where needed, UTF-8 with a byte-order mark.
-    // Picture fields are left out.
+    // The whole list as CSV, as Excel and WPS open it in China: UTF-8 with
+    // a byte-order mark, fields separated by commas and quoted where needed,
+    // a header of captions (the grid's, else the column's usual caption, the
+    // field name only when neither is known), then one line per row of
+    // report texts; formula-like text kept as text. Pictures are left out.
     QByteArray toCsv() const;
 
 private:

@@ -1,6 +1,7 @@
 #include "report/reportdocument.h"
 
 #include "app/globals.h"
+#include "app/printfonts.h"
 #include "report/reportfasttable.h"
 #include "report/reporthtmlsplitter.h"
 
@@ -67,8 +68,7 @@ private:
 QFont reportFont()
 {
     QFont f;
-    f.setFamilies({QStringLiteral("Noto Serif CJK SC"), QStringLiteral("SimSun"), QStringLiteral("宋体"),
-                   QStringLiteral("Noto Sans CJK SC")});
+    f.setFamilies(PrintFontFamilies());
     f.setPointSizeF(10);
     return f;
 }
