@@ -7,6 +7,7 @@
 #include "app/likepattern.h"
 #include "app/nodate.h"
 #include "app/passwordhash.h"
+#include "app/qttranslations.h"
 #include "app/showmess.h"
 #include "messagespy.h"
 
@@ -26,6 +27,7 @@ private slots:
     void noDate();
     void settingsFromConfig();
     void messageSeam();
+    void qtDialogsInChinese();
 };
 
 void TestCore::imageType_data()
@@ -163,6 +165,16 @@ void TestCore::messageSeam()
     const MessageHandler previous = SetMessageHandler({});
     QCOMPARE(ShowMess(QStringLiteral("q"), MessQuestion), MessNo);
     SetMessageHandler(previous);
+}
+
+void TestCore::qtDialogsInChinese()
+{
+    QVERIFY2(LoadQtTranslations(*QCoreApplication::instance()), "qt6-translations-l10n is not installed");
+    // The file and print dialogs, the standard buttons and the pop-up menu of text boxes.
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("取消"));
+    QCOMPARE(QCoreApplication::translate("QFileDialog", "File &name:"), QStringLiteral("文件名称(&N)："));
+    QCOMPARE(QCoreApplication::translate("QPrintDialog", "Print"), QStringLiteral("打印"));
+    QVERIFY(!QCoreApplication::translate("QLineEdit", "&Undo").contains(QStringLiteral("Undo")));
 }
 
 QTEST_GUILESS_MAIN(TestCore)

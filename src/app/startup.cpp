@@ -10,6 +10,7 @@
 #include "app/database.h"
 #include "widgets/filedialogs.h"
 #include "app/globals.h"
+#include "app/qttranslations.h"
 #include "widgets/messagebox.h"
 #include "app/showmess.h"
 #include "app/tdmdata.h"
@@ -30,6 +31,7 @@
 int RunProgram(QApplication &app)
 {
     InstallMessageBoxHandler();
+    LoadQtTranslations(app);
 
     auto splash = std::make_unique<TfrmSplash>();
     splash->show();
