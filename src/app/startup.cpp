@@ -24,6 +24,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QIcon>
 #include <QThread>
 #include <cstdio>
 #include <memory>
@@ -32,6 +33,12 @@ int RunProgram(QApplication &app)
 {
     InstallMessageBoxHandler();
     LoadQtTranslations(app);
+    AppPaths::prepareReportDir();
+    QIcon icon;
+    for (const char *size : {"48x48", "128x128", "256x256"})
+        icon.addFile(AppPaths::resourceDir() + QStringLiteral("icons/%1/qarvel-hr.png").arg(QLatin1String(size)));
+    QApplication::setWindowIcon(icon);
+    QGuiApplication::setDesktopFileName(QStringLiteral("qarvel-hr"));
 
     auto splash = std::make_unique<TfrmSplash>();
     splash->show();

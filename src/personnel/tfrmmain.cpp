@@ -192,7 +192,7 @@ void TFrmMain::NotepadExecute()
 
 void TFrmMain::openProgramFile(const QString &name)
 {
-    const QString path = AppPaths::programDir() + name;
+    const QString path = AppPaths::resourceDir() + name;
     if (!QFileInfo::exists(path))
         ShowMess(QStringLiteral("文件 %1 不存在。").arg(path), MessError);
     else if (!Desktop::open(path))

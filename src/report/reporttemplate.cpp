@@ -33,7 +33,7 @@ bool isPageSection(const QString &name)
 
 QString ReportTemplate::pathOf(const QString &name)
 {
-    return AppPaths::programDir() + QStringLiteral("Qr/") + name + QStringLiteral(".html");
+    return AppPaths::reportDir() + name + QStringLiteral(".html");
 }
 
 ReportTemplate ReportTemplate::fromFile(const QString &path)
