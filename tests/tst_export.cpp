@@ -123,6 +123,8 @@ struct Xlsx
     QHash<QString, Cell> cells;
     QHash<int, QString> numberFormats;
     QVector<int> styleFormats;   // cellXfs: numFmtId per style index
+    QVector<bool> styleBold;     // cellXfs: whether the style's font is bold
+    QByteArray sheetXml;
 
     bool has(int row, int column) const { return cells.contains(cellRef(row, column)); }
     Cell cell(int row, int column) const { return cells.value(cellRef(row, column)); }
@@ -162,9 +164,16 @@ Xlsx readXlsx(const QString &path)
 
     QXmlStreamReader styles(entry(QStringLiteral("xl/styles.xml")));
     bool inCellXfs = false;
+    QVector<bool> boldFonts;
     while (!styles.atEnd()) {
         const auto token = styles.readNext();
         if (token == QXmlStreamReader::StartElement) {
+            if (styles.name() == u"font")
+                boldFonts << false;
+            else if (styles.name() == u"b" && !boldFonts.isEmpty())
+                boldFonts.last() = true;
+            else if (styles.name() == u"xf" && inCellXfs)
+                out.styleBold << boldFonts.value(styles.attributes().value(QLatin1String("fontId")).toInt());
             if (styles.name() == u"numFmt")
                 out.numberFormats.insert(styles.attributes().value(QLatin1String("numFmtId")).toInt(),
                                          styles.attributes().value(QLatin1String("formatCode")).toString());
@@ -202,6 +211,7 @@ Xlsx readXlsx(const QString &path)
         out.error = QStringLiteral("no sheet1.xml");
         return out;
     }
+    out.sheetXml = sheetXml;
     QXmlStreamReader x(sheetXml);
     Xlsx::Cell current;
     QString ref;
@@ -406,6 +416,8 @@ private slots:
 
     void exportReadsBack_data() { TestDatabase::addEngineColumn(); TestDatabase::addEngineRows(); }
     void exportReadsBack();
+    void cellsTypedByTheirColumns_data() { TestDatabase::addEngineColumn(); TestDatabase::addEngineRows(); }
+    void cellsTypedByTheirColumns();
     void largeListExportsWhole_data() { TestDatabase::addEngineColumn(); TestDatabase::addEngineRows(); }
     void largeListExportsWhole();
     void unreadablePageFailsExport_data() { TestDatabase::addEngineColumn(); TestDatabase::addEngineRows(); }
@@ -699,6 +711,60 @@ void TestExport::exportReadsBack()
     // A column whose field the list does not have: a title over empty cells.
     for (int r = 2; r <= 4; ++r)
         QVERIFY(!x.has(r, 6));
+}
+
+void TestExport::cellsTypedByTheirColumns()
+{
+    OPEN_DB(t);
+    QVERIFY_SQL(t, QStringLiteral("insert into t_Employee(F_code, F_name, F_birthDay, F_gongZI, F_SFZcode, F_useFlag, F_mem1) "
+                                  "values('E000100', '张三', '1963-05-30', 8640, '110105198803021234', true, '=HYPERLINK(1)')"));
+    QVERIFY_SQL(t, QStringLiteral("insert into t_Employee(F_code, F_name, F_birthDay, F_gongZI, F_SFZcode, F_useFlag) "
+                                  "values('E000101', '李四', '1900-08-14', 5200.5, '01234', false)"));
+    SqlPageModel model;
+    ListQuery q = employeeList();
+    q.columns += QStringLiteral(", F_SFZcode, F_useFlag");
+    QVERIFY2(model.setQuery(q), qPrintable(model.lastError().text()));
+
+    // Columns as a list without its own layout has them: no patterns, 80 pixels.
+    const GridColumns columns = {column("F_code", "员工编号"), column("F_birthDay", "出生日期"), column("F_gongZI", "基本工资"),
+                                 column("F_SFZcode", "身份证号"), column("F_useFlag", "离职"), column("F_mem1", "备注")};
+    const QString file = m_dir.filePath(QStringLiteral("typed-%1.xlsx").arg(QTest::currentDataTag()));
+    QString why;
+    QVERIFY2(XlsxExport::write(file, QStringLiteral("员工档案"), model, columns, &why), qPrintable(why));
+    const Xlsx x = readXlsx(file);
+    QVERIFY2(x.error.isEmpty(), qPrintable(x.error));
+
+    // Dates are date cells under a date format; the no-date value is empty.
+    QCOMPARE(x.cell(2, 1).type, QString());
+    QCOMPARE(x.text(2, 1).toDouble(), excelSerial(QDate(1963, 5, 30)));
+    QCOMPARE(x.format(2, 1), QStringLiteral("yyyy-mm-dd"));
+    QVERIFY(!x.has(3, 1));
+    // Amounts are numbers.
+    QCOMPARE(x.cell(2, 2).type, QString());
+    QCOMPARE(x.text(2, 2).toDouble(), 8640.0);
+    QCOMPARE(x.text(3, 2).toDouble(), 5200.5);
+    // Identity numbers stay text with every digit, leading zeros included.
+    QCOMPARE(x.text(2, 3), QStringLiteral("110105198803021234"));
+    QCOMPARE(x.format(2, 3), QStringLiteral("@"));
+    QCOMPARE(x.text(3, 3), QStringLiteral("01234"));
+    // Yes/no as 是/否; formula-like text as text.
+    QCOMPARE(x.text(2, 4), QStringLiteral("是"));
+    QCOMPARE(x.text(3, 4), QStringLiteral("否"));
+    QCOMPARE(x.text(2, 5), QStringLiteral("=HYPERLINK(1)"));
+    QVERIFY(!x.cell(2, 5).formula);
+
+    // A bold title row, frozen, with the filter over every column and row.
+    for (int c = 0; c < columns.size(); ++c)
+        QVERIFY(x.styleBold.value(x.cell(1, c).style));
+    QVERIFY(!x.styleBold.value(x.cell(2, 0).style));
+    const QString sheet = QString::fromUtf8(x.sheetXml);
+    QVERIFY2(sheet.contains(QStringLiteral("ySplit=\"1\"")) && sheet.contains(QStringLiteral("state=\"frozen\"")), qPrintable(sheet.left(800)));
+    QVERIFY(sheet.contains(QStringLiteral("<autoFilter ref=\"A1:F3\"")));
+    // Widths follow the content: the identity number's column is wider than 80 pixels.
+    static const QRegularExpression identityCol(QStringLiteral("<col min=\"4\" max=\"4\" width=\"([0-9.]+)\""));
+    const auto m = identityCol.match(sheet);
+    QVERIFY2(m.hasMatch(), qPrintable(sheet.left(800)));
+    QVERIFY(m.captured(1).toDouble() > 15.0);
 }
 
 void TestExport::largeListExportsWhole()

@@ -1,6 +1,7 @@
 #include "grid/xlsxexport.h"
 
 #include "app/nodate.h"
+#include "db/fieldtypes.h"
 #include "grid/displayformat.h"
 #include "grid/sqlpagemodel.h"
 
@@ -18,7 +19,7 @@ constexpr qsizetype MaxCellText = 32767;   // a spreadsheet cell holds no more c
 
 struct ColumnPlan
 {
-    enum Kind { Text, Number, Date };
+    enum Kind { Text, Number, Date, Boolean, Skip };
     Kind kind = Text;
     lxw_format *format = nullptr;
 };
@@ -59,6 +60,20 @@ private:
     QByteArray m_bytes;
 };
 
+// About how wide a text is in the sheet's default font: wide (CJK) characters
+// take twice the room of narrow ones. The first line only.
+int textPixels(const QString &text)
+{
+    const qsizetype newline = text.indexOf(u'\n');
+    int pixels = 0;
+    for (const QChar c : QStringView(text).left(newline < 0 ? text.size() : newline)) {
+        pixels += c.unicode() >= 0x2E80 ? 14 : 7;
+        if (pixels > 400)
+            break;
+    }
+    return pixels;
+}
+
 lxw_error writeCell(lxw_worksheet *sheet, lxw_row_t row, lxw_col_t col, const QVariant &value,
                     const ColumnPlan &plan, lxw_format *textFormat, Utf8Buffer &utf8)
 {
@@ -84,6 +99,14 @@ lxw_error writeCell(lxw_worksheet *sheet, lxw_row_t row, lxw_col_t col, const QV
             }
         }
         break;
+    case ColumnPlan::Boolean: {
+        const bool yes = value.typeId() == QMetaType::Bool ? value.toBool()
+                                                           : DisplayFormat::numberValue(value).value_or(0) != 0
+                                                                 || value.toString().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+        return worksheet_write_string(sheet, row, col, yes ? "是" : "否", textFormat);
+    }
+    case ColumnPlan::Skip:
+        return LXW_NO_ERROR;
     case ColumnPlan::Text:
         break;
     }
@@ -164,26 +187,77 @@ bool XlsxExport::write(const QString &path, const QString &sheetName, const Grid
     for (qsizetype c = 0; c < columns.size(); ++c) {
         const GridColumn &column = columns.at(c);
         ColumnPlan &plan = plans[c];
-        const QString pattern = column.displayFormat;
+        QString pattern = column.displayFormat;
         if (!pattern.trimmed().isEmpty()) {
             plan.kind = DisplayFormat::isDatePattern(pattern) ? ColumnPlan::Date : ColumnPlan::Number;
+        } else {
+            // No pattern: the column's type decides, so that dates sort and
+            // filter as dates and amounts add up. Texts stay text, digits
+            // and leading zeros of identity and phone numbers included.
+            switch (SchemaFieldType(column.field).value_or(ColType::Text)) {
+            case ColType::Date:
+                plan.kind = ColumnPlan::Date;
+                pattern = QStringLiteral("yyyy-mm-dd");
+                break;
+            case ColType::Integer:
+            case ColType::Float:
+            case ColType::AutoId:
+                plan.kind = ColumnPlan::Number;
+                break;
+            case ColType::Bool:
+                plan.kind = ColumnPlan::Boolean;
+                break;
+            case ColType::Blob:
+                plan.kind = ColumnPlan::Skip;
+                break;
+            case ColType::Text:
+            case ColType::Memo:
+                break;
+            }
+        }
+        if (!pattern.trimmed().isEmpty()) {
             lxw_format *&format = formats[pattern];
             if (!format) {
                 format = workbook_add_format(book);
-                format_set_num_format(format, DisplayFormat::excelFormat(pattern).toUtf8().constData());
+                const QString excel = column.displayFormat.trimmed().isEmpty() ? pattern : DisplayFormat::excelFormat(pattern);
+                format_set_num_format(format, excel.toUtf8().constData());
             }
             plan.format = format;
         }
-        // Screen pixels as the sheet's column width (hidden columns are shown in the sheet).
-        worksheet_set_column_pixels(sheet, lxw_col_t(c), lxw_col_t(c), uint32_t(qBound(16, column.width, 1500)), nullptr);
     }
+
+    // Widths: the grid's, widened to the title and to what the first rows
+    // hold (capped, so one long memo does not make a column a screen wide).
+    // Hidden columns are shown in the sheet.
+    const int sampleRows = qMin(rowCount, 200);
+    for (qsizetype c = 0; c < columns.size(); ++c) {
+        int pixels = qMax(textPixels(columns.at(c).caption) + 24, columns.at(c).width);   // room for the filter button
+        if (plans.at(c).kind == ColumnPlan::Date)
+            pixels = qMax(pixels, 80);
+        else if (plans.at(c).kind != ColumnPlan::Skip) {
+            for (int r = 0; r < sampleRows; ++r) {
+                const QVariant v = cell(r, int(c));
+                if (v.isValid() && !v.isNull())
+                    pixels = qMax(pixels, textPixels(DisplayFormat::format(v, columns.at(c).displayFormat)) + 10);
+            }
+        }
+        worksheet_set_column_pixels(sheet, lxw_col_t(c), lxw_col_t(c), uint32_t(qBound(16, pixels, 360)), nullptr);
+    }
+
+    // A bold title row that stays in view and carries the filter buttons.
+    lxw_format *titleFormat = workbook_add_format(book);
+    format_set_bold(titleFormat);
+    format_set_bg_color(titleFormat, 0xE8EEF7);
+    format_set_bottom(titleFormat, LXW_BORDER_THIN);
+    worksheet_freeze_panes(sheet, 1, 0);
+    if (!columns.isEmpty())
+        worksheet_autofilter(sheet, 0, 0, lxw_row_t(qMax(rowCount, 1)), lxw_col_t(columns.size() - 1));
 
     Utf8Buffer utf8;
     for (qsizetype c = 0; c < columns.size(); ++c) {
         const QString title = cut(columns.at(c).caption, MaxCellText);
-        if (title.isEmpty())
-            continue;
-        const lxw_error e = worksheet_write_string(sheet, 0, lxw_col_t(c), utf8(title), nullptr);
+        const lxw_error e = title.isEmpty() ? worksheet_write_blank(sheet, 0, lxw_col_t(c), titleFormat)
+                                            : worksheet_write_string(sheet, 0, lxw_col_t(c), utf8(title), titleFormat);
         if (e != LXW_NO_ERROR)
             return abandon(QStringLiteral("写入标题失败：") + libraryError(e));
     }
