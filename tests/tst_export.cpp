@@ -435,7 +435,9 @@ private slots:
     void pagesHoldEveryRowOnce();
     void fitModes_data();
     void fitModes();
-    void stretchOnlyInModeZero();
+    void rowsAreOneLineInEveryMode();
+    void keyColumnsRepeatOnEveryBand();
+    void pageNumbersAndPageCount();
     void printedCellsAsTheGridShowsThem();
     void previewGridOpensPreview();
 
@@ -1089,11 +1091,15 @@ void TestExport::fitModes_data()
     QTest::addColumn<bool>("fills");       // the columns fill the page width exactly
     QTest::addColumn<bool>("smaller");     // the text is scaled down
     QTest::addColumn<int>("bands");        // pages side by side for one page of rows
-    const QList<int> wide{600, 500, 400};
+    const QList<int> wide{500, 400, 300};
+    const QList<int> veryWide{600, 500, 400, 500};
     const QList<int> narrow{100, 150};
     QTest::newRow("wide, mode 0 scales") << 0 << wide << true << true << 1;
-    QTest::newRow("wide, mode 1 by widths") << 1 << wide << true << false << 1;
-    QTest::newRow("wide, natural widths") << 2 << wide << false << false << 3;
+    QTest::newRow("wide, mode 1 scales") << 1 << wide << true << true << 1;
+    QTest::newRow("wide, natural widths") << 2 << wide << false << false << 2;
+    // Shrunk below half its size a grid would be unreadable: it keeps half
+    // its size and continues on further bands of pages.
+    QTest::newRow("very wide, mode 1") << 1 << veryWide << false << true << 3;
     QTest::newRow("narrow, mode 0") << 0 << narrow << true << false << 1;
     QTest::newRow("narrow, mode 1 widens") << 1 << narrow << true << false << 1;
     QTest::newRow("narrow, natural widths") << 7 << narrow << false << false << 1;
@@ -1136,18 +1142,21 @@ void TestExport::fitModes()
             QVERIFY(qAbs(widths.at(i) / widths.at(0) - qreal(natural.at(i)) / natural.at(0)) < 1e-6);
     } else {
         for (int i = 0; i < natural.size(); ++i)
-            QVERIFY(qAbs(widths.at(i) - natural.at(i) * px) < 0.01);
+            QVERIFY(qAbs(widths.at(i) - natural.at(i) * px * painter.zoom()) < 0.01);
     }
     QCOMPARE(painter.zoom() < 1, smaller);
     QCOMPARE(pages, bands);   // five rows fit one page
 
-    // Every visible column is printed once, each page within its width.
+    // Every visible column is printed once (the first, as key, again at the
+    // start of each further band), each page within its width.
     QStringList captions;
     for (int p = 0; p < pages; ++p) {
         qreal used = 0;
-        for (const auto &c : itemsOf(painter.pageItems(p), GridPrinter::Item::Caption)) {
-            captions << c.text;
-            used += c.rect.width();
+        const auto onPage = itemsOf(painter.pageItems(p), GridPrinter::Item::Caption);
+        for (int i = 0; i < onPage.size(); ++i) {
+            if (p == 0 || i > 0 || onPage.at(0).text != captions.value(0))
+                captions << onPage.at(i).text;
+            used += onPage.at(i).rect.width();
         }
         QVERIFY(used <= printer->width() + 1);
     }
@@ -1159,29 +1168,88 @@ void TestExport::fitModes()
     QCOMPARE(captions, visible);
 }
 
-void TestExport::stretchOnlyInModeZero()
+void TestExport::rowsAreOneLineInEveryMode()
 {
     const QString memo = QStringLiteral("这是一段很长的备注，").repeated(20);
     auto list = memoryList(2, {QStringLiteral("F_code"), QStringLiteral("F_mem1")},
                            [&](int r, int c) { return c == 0 ? QVariant(QStringLiteral("A%1").arg(r)) : QVariant(r == 0 ? memo : QString()); });
     const GridColumns columns{column("F_code", "员工编号"), column("F_mem1", "备注", "", true, 200)};
-    auto printer = pdfPrinter(m_dir.filePath(QStringLiteral("stretch.pdf")));
-
-    auto cellsOf = [&](int mode) {
+    auto printer = pdfPrinter(m_dir.filePath(QStringLiteral("oneline.pdf")));
+    for (int mode : {0, 1, 2}) {
         GridPrinter painter(list.get(), columns);
         painter.setMode(mode);
         painter.paginate(printer.get());
-        return itemsOf(painter.pageItems(0), GridPrinter::Item::Cell);
-    };
-    const auto stretched = cellsOf(0);
-    QCOMPARE(stretched.size(), 4);
-    QVERIFY(stretched.at(1).rect.height() > 3 * stretched.at(3).rect.height());   // the memo's row grows
-    QCOMPARE(stretched.at(1).text, memo);
-    QVERIFY(stretched.at(1).flags & Qt::TextWordWrap);
+        const auto cells = itemsOf(painter.pageItems(0), GridPrinter::Item::Cell);
+        QCOMPARE(cells.size(), 4);
+        // A memo does not make its row a page tall: it prints its first words.
+        QCOMPARE(cells.at(1).rect.height(), cells.at(3).rect.height());
+        QVERIFY(!(cells.at(1).flags & Qt::TextWordWrap));
+        QVERIFY2(cells.at(1).text.endsWith(QChar(0x2026)) && cells.at(1).text.size() < memo.size(), qPrintable(cells.at(1).text));
+    }
+}
 
-    const auto oneLine = cellsOf(1);
-    QCOMPARE(oneLine.at(1).rect.height(), oneLine.at(3).rect.height());
-    QVERIFY2(oneLine.at(1).text.endsWith(QChar(0x2026)) && oneLine.at(1).text.size() < memo.size(), qPrintable(oneLine.at(1).text));
+void TestExport::keyColumnsRepeatOnEveryBand()
+{
+    QStringList fields{QStringLiteral("F_code"), QStringLiteral("F_name")};
+    GridColumns columns{column("F_code", "员工编号", "", true, 90), column("F_name", "员工名称", "", true, 90)};
+    for (int i = 0; i < 12; ++i) {
+        fields << QStringLiteral("F_%1").arg(i);
+        GridColumn c = column("", "", "", true, 160);
+        c.field = fields.last();
+        c.caption = QStringLiteral("列%1").arg(i);
+        columns << c;
+    }
+    auto list = memoryList(3, fields, [](int r, int c) { return c == 0 ? QStringLiteral("E%1").arg(r, 6, 10, QChar(u'0')) : QStringLiteral("v%1").arg(c); });
+    auto printer = pdfPrinter(m_dir.filePath(QStringLiteral("bands.pdf")));
+    for (int mode : {1, 2}) {
+        GridPrinter painter(list.get(), columns);
+        painter.setMode(mode);
+        const int pages = painter.paginate(printer.get());
+        QVERIFY2(pages > 1, qPrintable(QString::number(pages)));
+        QStringList printed;
+        for (int p = 0; p < pages; ++p) {
+            const auto captions = itemsOf(painter.pageItems(p), GridPrinter::Item::Caption);
+            QVERIFY(captions.size() > 2);
+            QCOMPARE(captions.at(0).text, QStringLiteral("员工编号"));
+            QCOMPARE(captions.at(1).text, QStringLiteral("员工名称"));
+            for (int c = 2; c < captions.size(); ++c)
+                printed << captions.at(c).text;
+            // Codes are printed whole, never squeezed to "E0…".
+            const auto cells = itemsOf(painter.pageItems(p), GridPrinter::Item::Cell);
+            QCOMPARE(cells.first().text, QStringLiteral("E000000"));
+        }
+        QCOMPARE(printed.size(), 12);   // every other column once
+    }
+}
+
+void TestExport::pageNumbersAndPageCount()
+{
+    const int n = 5000;
+    auto list = memoryList(n, {QStringLiteral("F_code"), QStringLiteral("F_name"), QStringLiteral("F_mem1")},
+                           [](int r, int c) { return c == 2 ? QStringLiteral("第一行\n第二行") : QStringLiteral("x%1").arg(r); });
+    const GridColumns columns{column("F_code", "员工编号"), column("F_name", "员工名称"), column("F_mem1", "备注", "", true, 300)};
+    auto printer = pdfPrinter(m_dir.filePath(QStringLiteral("count.pdf")));
+    printer->setPageOrientation(QPageLayout::Landscape);
+    GridPrinter painter(list.get(), columns);
+    painter.setTitle(QStringLiteral("员工档案列表"));
+    painter.setMode(2);
+    painter.setPrintDate(QDate(2026, 12, 12));
+    const int pages = painter.paginate(printer.get());
+    const int perPage = painter.rowsPerPage();
+    QVERIFY(perPage > 20);
+    QCOMPARE(pages, (n + perPage - 1) / perPage);
+    for (int p : {0, pages - 1}) {
+        const auto items = painter.pageItems(p);
+        const auto number = itemsOf(items, GridPrinter::Item::PageNumber);
+        QCOMPARE(number.size(), 1);
+        QCOMPARE(number.first().text, QStringLiteral("第 %1 页 / 共 %2 页").arg(p + 1).arg(pages));
+        QCOMPARE(number.first().rect.bottom(), qreal(printer->height()));
+        const auto date = itemsOf(items, GridPrinter::Item::PrintDate);
+        QCOMPARE(date.size(), 1);
+        QCOMPARE(date.first().text, QStringLiteral("打印日期：2026年12月12日"));
+        QCOMPARE(date.first().rect.top(), 0.0);
+        QCOMPARE(itemsOf(items, GridPrinter::Item::Cell).size(), 3 * (p < pages - 1 ? perPage : n - perPage * (pages - 1)));
+    }
 }
 
 void TestExport::printedCellsAsTheGridShowsThem()
@@ -1219,10 +1287,11 @@ void TestExport::printedCellsAsTheGridShowsThem()
     const auto footer = itemsOf(items, GridPrinter::Item::FooterCell);
     QCOMPARE(footer.size(), 4);
     QCOMPARE(footer.at(3).text, QStringLiteral("合计"));
-    // Without a header text and title nothing is printed above the captions.
+    // Without a header text and title only the print date's line is above the captions.
     QVERIFY(itemsOf(items, GridPrinter::Item::PageHeader).isEmpty());
     QVERIFY(itemsOf(items, GridPrinter::Item::Title).isEmpty());
-    QCOMPARE(itemsOf(items, GridPrinter::Item::Caption).first().rect.top(), 0.0);
+    const qreal dateBottom = itemsOf(items, GridPrinter::Item::PrintDate).first().rect.bottom();
+    QVERIFY(itemsOf(items, GridPrinter::Item::Caption).first().rect.top() < 2 * dateBottom);
 
     // A grid that shows no-date values in a field prints them as it shows them.
     painter.setBlankDateFields({QStringLiteral("f_other")});

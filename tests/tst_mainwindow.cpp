@@ -4,6 +4,7 @@
 #include "app/tdmdata.h"
 #include "app/writetransaction.h"
 #include "grid/datagrid.h"
+#include "grid/gridprinter.h"
 #include "grid/sqlpagemodel.h"
 #include "messagespy.h"
 #include "personnel/employeebrowser.h"
@@ -17,6 +18,9 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
 #include <QSqlQuery>
 #include <QTableWidget>
 #include <QTest>
@@ -100,6 +104,7 @@ private slots:
     void copyOnEmptyList();
     void resignedRowsAreRed();
     void mainReports();
+    void printListAsFilteredAndSorted();
 };
 
 void TestMainWindow::menusAndToolBar()
@@ -333,6 +338,46 @@ void TestMainWindow::mainReports()
     f.main->Action304Execute();
     QVERIFY(shown.isEmpty());
     SetModalHandler(previous);
+}
+
+void TestMainWindow::printListAsFilteredAndSorted()
+{
+    Fixture f;
+    QVERIFY2(f.main, qPrintable(f.t.error()));
+    MainActions *a = f.main->actions();
+    QAction *print = a->action(QStringLiteral("actPrintList"));
+    QVERIFY(print);
+    QCOMPARE(print->text(), QStringLiteral("打印员工列表"));
+    QVERIFY(a->menu(QStringLiteral("mnuOutput"))->actions().contains(print));
+    QVERIFY(std::find(MainActions::followers().cbegin(), MainActions::followers().cend(),
+                      std::pair<QString, QString>(QStringLiteral("actPrintList"), QStringLiteral("Action301")))
+            != MainActions::followers().cend());
+
+    // The list as filtered and sorted: two employees, by code descending.
+    f.browser()->grid()->setOrderText(QStringLiteral("F_code desc"));
+    QStringList firstCodes;
+    int pages = 0;
+    QPageLayout::Orientation orientation = QPageLayout::Portrait;
+    const ModalHandler previous = SetModalHandler([&](QDialog *d) {
+        auto *preview = qobject_cast<QPrintPreviewDialog *>(d);
+        if (auto *widget = preview ? preview->findChild<QPrintPreviewWidget *>() : nullptr) {
+            widget->updatePreview();
+            pages = widget->pageCount();
+            orientation = preview->printer()->pageLayout().orientation();
+            GridPrinter same(f.browser()->grid()->sourceModel(), f.browser()->grid()->columns());
+            same.paginate(preview->printer());
+            for (const auto &item : same.pageItems(0)) {
+                if (item.kind == GridPrinter::Item::Cell && item.text.startsWith(u'E'))
+                    firstCodes << item.text;
+            }
+        }
+        return 0;
+    });
+    print->trigger();
+    SetModalHandler(previous);
+    QVERIFY(pages >= 1);   // columns beyond the page continue on further pages
+    QCOMPARE(orientation, QPageLayout::Landscape);
+    QCOMPARE(firstCodes, (QStringList{QStringLiteral("E03"), QStringLiteral("E02"), QStringLiteral("E01")}));
 }
 
 QTEST_MAIN(TestMainWindow)

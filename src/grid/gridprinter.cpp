@@ -16,7 +16,8 @@ const QStringList FontFamilies = PrintFontFamilies();
 constexpr qreal EdgePixels = 12;    // page header and footer, in screen pixels
 constexpr qreal BodyPixels = 12;    // the grid's own 9 pt
 constexpr qreal TitlePixels = 18;
-constexpr qreal MinZoom = 0.5;      // below this the text wraps instead of shrinking
+constexpr qreal MinZoom = 0.5;      // below this, columns go on further pages instead of shrinking
+const QString PrintDateCaption = QStringLiteral("打印日期：");
 constexpr qreal LandscapeRatio = 1.25;
 constexpr qreal ScreenDpi = 96;
 
@@ -113,7 +114,7 @@ QString GridPrinter::footerFor(const QString &footer, const QDate &today)
     if (footer.trimmed().isEmpty())
         return QString();
     if (footer.trimmed() == QLatin1String("date"))
-        return QStringLiteral("打印日期：") + today.toString(QStringLiteral("yyyy年MM月dd日"));
+        return PrintDateCaption + today.toString(QStringLiteral("yyyy年MM月dd日"));
     return footer;
 }
 
@@ -151,30 +152,54 @@ int GridPrinter::paginate(QPaintDevice *device)
     for (int c : m_visible)
         natural += qMax(1, m_columns.at(c).width) * m_px;
 
+    // Modes 0 and 1 fit the page width by shrinking the whole grid, never
+    // below half its size (cells squeezed further print as "E0…"); any other
+    // mode keeps the columns' own widths. Columns that still do not fit go on
+    // further bands of pages, each repeating the key columns (code and name),
+    // so that every page says whose row it is.
+    const qreal fit = natural > 0 ? m_pageWidth / natural : 1;
+    const bool fitting = (m_mode == 0 || m_mode == 1) && fit >= MinZoom;
+    qreal widthScale = 1;
     if (m_mode == 0 || m_mode == 1) {
-        const qreal scale = natural > 0 ? m_pageWidth / natural : 1;
-        Band all;
-        for (int i = 0; i < m_visible.size(); ++i) {
-            m_widths << qMax(1, m_columns.at(m_visible.at(i)).width) * m_px * scale;
-            all.columns << i;
-        }
-        m_bands << all;
-        if (m_mode == 0)
-            m_zoom = qBound(MinZoom, scale, 1.0);
-    } else {
-        // The columns' own widths; what does not fit goes on the next band of pages.
-        qreal used = 0;
-        for (int i = 0; i < m_visible.size(); ++i) {
-            const qreal w = qMin(qMax(1, m_columns.at(m_visible.at(i)).width) * m_px, m_pageWidth);
-            m_widths << w;
-            if (m_bands.isEmpty() || (used + w > m_pageWidth && !m_bands.last().columns.isEmpty())) {
-                m_bands << Band();
-                used = 0;
-            }
-            m_bands.last().columns << i;
-            used += w;
-        }
+        m_zoom = qBound(MinZoom, fit, 1.0);
+        widthScale = fitting ? fit : MinZoom;   // a narrow grid is widened to the page
     }
+    for (int i = 0; i < m_visible.size(); ++i)
+        m_widths << qMin(qMax(1, m_columns.at(m_visible.at(i)).width) * m_px * widthScale, m_pageWidth);
+
+    QVector<int> keys;
+    for (int i = 0; i < m_visible.size(); ++i) {
+        QString field = m_columns.at(m_visible.at(i)).field.toLower();
+        field = field.mid(field.lastIndexOf(u'.') + 1);
+        if (field == u"f_code" || field == u"f_name" || field == u"f_empcode" || field == u"f_empname")
+            keys << i;
+    }
+    if (keys.isEmpty() && !m_visible.isEmpty())
+        keys << 0;
+    qreal keyWidth = 0;
+    for (int i : keys)
+        keyWidth += m_widths.at(i);
+    if (keyWidth > m_pageWidth / 2) {
+        keys.clear();   // keys wider than half a page would leave no room for the rest
+        keyWidth = 0;
+    }
+
+    // Every band begins with the keys (where the grid has them first, as
+    // lists do, the first band is the grid's own order).
+    qreal used = 0;
+    for (int i = 0; i < m_visible.size(); ++i) {
+        if (keys.contains(i))
+            continue;
+        const qreal w = m_widths.at(i);
+        if (m_bands.isEmpty() || (used + w > m_pageWidth + 0.5 && m_bands.last().columns.size() > keys.size())) {
+            m_bands << Band{keys};
+            used = keyWidth;
+        }
+        m_bands.last().columns << i;
+        used += w;
+    }
+    if (m_bands.isEmpty() && !keys.isEmpty())
+        m_bands << Band{keys};
     if (m_bands.isEmpty())
         m_bands << Band();
 
@@ -187,9 +212,8 @@ int GridPrinter::paginate(QPaintDevice *device)
     m_edgeHeight = QFontMetricsF(m_edgeFont, device).height();
     m_titleHeight = QFontMetricsF(m_titleFont, device).height();
 
-    qreal top = 0;
-    if (!m_header.isEmpty())
-        top += m_edgeHeight + m_pad;
+    // The top line: the header text at the left, the print date at the right.
+    qreal top = m_edgeHeight + m_pad;
     if (!m_title.isEmpty())
         top += 3 * m_titleHeight;   // an empty line, the title, an empty line
     QStringList captions;
@@ -197,7 +221,8 @@ int GridPrinter::paginate(QPaintDevice *device)
         captions << m_columns.at(c).caption;
     m_captionHeight = qMin(wrappedHeight(captions, m_widths, m_captionFont, true), m_pageHeight / 3);
     m_bodyTop = top + m_captionHeight;
-    m_bodyBottom = m_pageHeight - (m_footer.isEmpty() ? 0 : m_edgeHeight + m_pad);
+    // The bottom line: "第 N 页 / 共 M 页", and the footer text at the right.
+    m_bodyBottom = m_pageHeight - (m_edgeHeight + m_pad);
     if (m_bodyBottom - m_bodyTop < m_lineHeight)
         m_bodyBottom = m_bodyTop + m_lineHeight;   // a tiny page still takes one row each
 
@@ -244,8 +269,6 @@ int GridPrinter::cellFlags(int visibleIndex, const QVariant &value) const
         flags |= isNumber(value) ? Qt::AlignRight : Qt::AlignLeft;   // numbers line up on the right
         break;
     }
-    if (m_mode == 0)
-        flags |= Qt::TextWordWrap;
     return flags;
 }
 
@@ -298,24 +321,21 @@ qreal GridPrinter::wrappedHeight(const QStringList &texts, const QVector<qreal> 
     return h + 2 * m_pad;
 }
 
-qreal GridPrinter::rowHeight(int row) const
+// Every row is one line high: a memo prints its first words, cut with an
+// ellipsis, so that a list of N rows takes N / rowsPerPage() pages.
+qreal GridPrinter::rowHeight(int) const
 {
-    if (m_mode != 0)
-        return m_lineHeight;
-    QStringList texts;
-    for (int i = 0; i < m_visible.size(); ++i)
-        texts << cellText(i, value(row, i));
-    return qMin(wrappedHeight(texts, m_widths, m_bodyFont, true), m_bodyBottom - m_bodyTop);
+    return m_lineHeight;
 }
 
 qreal GridPrinter::footerRowHeight() const
 {
-    if (m_mode != 0)
-        return m_lineHeight;
-    QStringList texts;
-    for (int i = 0; i < m_visible.size(); ++i)
-        texts << footerCellText(i);
-    return qMin(wrappedHeight(texts, m_widths, m_captionFont, true), m_bodyBottom - m_bodyTop);
+    return m_lineHeight;
+}
+
+int GridPrinter::rowsPerPage() const
+{
+    return m_lineHeight > 0 ? qMax(1, int((m_bodyBottom - m_bodyTop) / m_lineHeight)) : 0;
 }
 
 QVector<GridPrinter::Item> GridPrinter::pageItems(int page) const
@@ -328,12 +348,8 @@ QVector<GridPrinter::Item> GridPrinter::pageItems(int page) const
     const Band &band = m_bands.at(page % bandCount);
     const QFontMetricsF body(m_bodyFont, m_device);
     const QFontMetricsF bold(m_captionFont, m_device);
-    const bool wrap = m_mode == 0;
-
-    // One line, cut with an ellipsis where it does not fit, unless rows stretch.
+    // One line, cut with an ellipsis where it does not fit.
     auto fitted = [&](const QString &text, qreal width, const QFontMetricsF &fm) {
-        if (wrap)
-            return text;
         QString line = text;
         line.replace(u'\n', u' ');
         return fm.elidedText(line, Qt::ElideRight, qMax(qreal(0), width - 2 * m_pad));
@@ -341,8 +357,11 @@ QVector<GridPrinter::Item> GridPrinter::pageItems(int page) const
 
     if (!m_header.isEmpty())
         items << makeItem(Item::PageHeader, QRectF(0, 0, m_pageWidth, m_edgeHeight), m_header, Qt::AlignLeft | Qt::AlignVCenter);
+    if (!m_footer.startsWith(PrintDateCaption))
+        items << makeItem(Item::PrintDate, QRectF(0, 0, m_pageWidth, m_edgeHeight),
+                          footerFor(QStringLiteral("date"), m_printDate), Qt::AlignRight | Qt::AlignVCenter);
     if (!m_title.isEmpty()) {
-        const qreal y = (m_header.isEmpty() ? 0 : m_edgeHeight + m_pad) + m_titleHeight;
+        const qreal y = m_edgeHeight + m_pad + m_titleHeight;
         items << makeItem(Item::Title, QRectF(0, y, m_pageWidth, m_titleHeight), m_title, Qt::AlignHCenter | Qt::AlignVCenter);
     }
 
@@ -391,9 +410,11 @@ QVector<GridPrinter::Item> GridPrinter::pageItems(int page) const
         }
     }
 
+    const QRectF bottom(0, m_pageHeight - m_edgeHeight, m_pageWidth, m_edgeHeight);
+    items << makeItem(Item::PageNumber, bottom, QStringLiteral("第 %1 页 / 共 %2 页").arg(page + 1).arg(pageCount()),
+                      Qt::AlignHCenter | Qt::AlignVCenter);
     if (!m_footer.isEmpty())
-        items << makeItem(Item::PageFooter, QRectF(0, m_pageHeight - m_edgeHeight, m_pageWidth, m_edgeHeight), m_footer,
-                      Qt::AlignRight | Qt::AlignVCenter);
+        items << makeItem(Item::PageFooter, bottom, m_footer, Qt::AlignRight | Qt::AlignVCenter);
     return items;
 }
 
@@ -408,6 +429,8 @@ void GridPrinter::paintItems(QPainter &painter, const QVector<Item> &items) cons
         switch (item.kind) {
         case Item::PageHeader:
         case Item::PageFooter:
+        case Item::PrintDate:
+        case Item::PageNumber:
             painter.setFont(m_edgeFont);
             painter.setPen(text);
             painter.drawText(item.rect, item.flags, item.text);

@@ -19,18 +19,19 @@ class QPaintDevice;
 class QPainter;
 class SqlPageModel;
 
-// Prints a list as its grid shows it: on every page the header text at the
-// top left, the title lines (an empty line, the title, an empty line), the
-// captions of the visible columns, as many rows as fit, and the footer text
-// at the bottom right; after the last row the grid's footer row (fixed texts
-// and sums). Rows are read from the model in order (a paged model page by
-// page); any other table model is read through its edit role, its fields
+// Prints a list as its grid shows it, the way a person expects a printed
+// list: on every page the header text at the top left and the print date at
+// the top right, the title lines (an empty line, the title, an empty line),
+// the captions of the columns, as many rows as fit, each one line high (longer
+// texts cut with an ellipsis), "第 N 页 / 共 M 页" at the bottom and the footer
+// text at the bottom right; after the last row the grid's footer row (fixed
+// texts and sums). Rows are read from the model in order (a paged model page
+// by page); any other table model is read through its edit role, its fields
 // named by its horizontal header.
 //
-// Fit modes: 0 scales the grid to the page width (a grid wider than the page
-// gets a smaller font) and lets rows grow to their wrapped text; 1 fits the
-// page width by the column widths, one line a row; any other mode keeps the
-// columns' own widths, and columns that do not fit go on further pages.
+// Fit modes: 0 and 1 shrink the grid to the page width, down to half its
+// size; any other mode keeps the columns' own widths. Columns that do not fit
+// continue on further pages, each repeating the key columns (code and name).
 //
 // The layout is computed for a device (paginate()), and each page can be
 // asked for what it shows (pageItems()) without painting it.
@@ -39,7 +40,7 @@ class GridPrinter
 public:
     struct Item
     {
-        enum Kind { PageHeader, PageFooter, Title, Caption, Cell, FooterCell };
+        enum Kind { PageHeader, PageFooter, PrintDate, PageNumber, Title, Caption, Cell, FooterCell };
         Kind kind = Cell;
         QRectF rect;      // device pixels
         QString text;
@@ -60,6 +61,8 @@ public:
     // Blank texts mean none; a footer "date" becomes the print date.
     void setHeaderText(const QString &header);
     void setFooterText(const QString &footer);
+    // The day printed at the top right of every page (today unless set).
+    void setPrintDate(const QDate &day) { m_printDate = day; }
     QString title() const { return m_title; }
     int mode() const { return m_mode; }
     QString headerText() const { return m_header; }
@@ -82,6 +85,8 @@ public:
     // count (at least 1). The device must outlive pageItems() calls.
     int paginate(QPaintDevice *device);
     int pageCount() const;
+    // Rows on a full page, as laid out (every row is one line high).
+    int rowsPerPage() const;
     // Widths of the visible columns in device pixels, as laid out.
     QVector<qreal> columnWidths() const { return m_widths; }
     // The body font's scale against the screen (below 1 when mode 0 shrinks a wide grid).
@@ -120,6 +125,7 @@ private:
     QString m_header;
     QString m_footer;
     int m_mode = 0;
+    QDate m_printDate = QDate::currentDate();
 
     // layout
     QPaintDevice *m_device = nullptr;

@@ -64,8 +64,8 @@ void runPreview(GridPrinter &painter, QWidget *parent)
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageSize(QPageSize(QPageSize::A4));
     printer.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
-    if (painter.prefersLandscape(printer.pageLayout()))
-        printer.setPageOrientation(QPageLayout::Landscape);
+    // Lists are printed across the page, as people expect of a list.
+    printer.setPageOrientation(QPageLayout::Landscape);
 
     QPrintPreviewDialog dialog(&printer, parent);
     dialog.setWindowTitle(QStringLiteral("打印预览"));

@@ -34,7 +34,7 @@ const QList<MenuDef> &menuTable()
                                  {"Action211", ""}, {"Action212", ""}, {"Action213", ""}, {"Action214", ""},
                                  {"Action215", ""}, {"Action216", ""}, {"-", ""},
                                  {"Action204", ""}, {"Action205", ""}, {"Action206", ""}}},
-        {"mnuOutput", "输出(&O)", {{"Action301", ""}, {"Action302", ""}, {"-", ""},
+        {"mnuOutput", "输出(&O)", {{"Action301", ""}, {"actPrintList", "打印员工列表"}, {"Action302", ""}, {"-", ""},
                                    {"Action303", ""}, {"Action304", ""}, {"Action305", ""}}},
         {"mnuStat", "统计(&S)", {{"Action401", ""}, {"Action402", ""}, {"-", ""},
                                  {"Action403", ""}, {"Action404", ""}, {"Action405", ""}, {"Action406", ""},
@@ -143,7 +143,8 @@ QList<std::pair<QString, QString>> MainActions::followers()
     return {{QStringLiteral("Action21"), QStringLiteral("Action201")}, {QStringLiteral("Action32"), QStringLiteral("Action201")},
             {QStringLiteral("Action22"), QStringLiteral("Action202")}, {QStringLiteral("Action23"), QStringLiteral("Action203")},
             {QStringLiteral("Action24"), QStringLiteral("Action204")}, {QStringLiteral("Action25"), QStringLiteral("Action205")},
-            {QStringLiteral("Action26"), QStringLiteral("Action206")}, {QStringLiteral("Action31"), QStringLiteral("Action301")}};
+            {QStringLiteral("Action26"), QStringLiteral("Action206")}, {QStringLiteral("Action31"), QStringLiteral("Action301")},
+            {QStringLiteral("actPrintList"), QStringLiteral("Action301")}};
 }
 
 void MainActions::buildMenus(QMainWindow *window)

@@ -77,6 +77,7 @@ void TFrmMain::buildMenus()
     on("Action205", &TFrmMain::Action205Execute);
     on("Action206", &TFrmMain::Action206Execute);
     on("Action301", &TFrmMain::Action301Execute);
+    on("actPrintList", &TFrmMain::PrintListExecute);
     on("Action302", &TFrmMain::Action302Execute);
     on("Action303", &TFrmMain::Action303Execute);
     on("Action304", &TFrmMain::Action304Execute);
@@ -324,6 +325,17 @@ void TFrmMain::Action205Execute()
 void TFrmMain::Action301Execute()
 {
     ExportGridToExcel(m_browser->grid(), QStringLiteral("员工档案"), true);
+}
+
+void TFrmMain::PrintListExecute()
+{
+    // The list as it is filtered and sorted, with the columns the grid shows.
+    if (m_browser->QryMain()->rowCount() == 0) {
+        ShowMess(QStringLiteral("员工列表是空的，没有可以打印的内容。"), MessInfo);
+        return;
+    }
+    // Shrunk to the page width where that leaves it readable, else on further pages.
+    PreviewGrid(m_browser->grid(), QStringLiteral("员工档案列表"), 1, QString(), CurrentCompany);
 }
 
 namespace {

@@ -39,6 +39,7 @@ public:
     void Action205Execute();
     void Action206Execute();
     void Action301Execute();
+    void PrintListExecute();
     void Action302Execute();
     void Action303Execute();
     void Action304Execute();
