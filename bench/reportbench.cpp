@@ -7,7 +7,8 @@
 //   qarvel-reportbench --db FOLDER --out DIR [--qr DIR]
 //
 // The first form prints the time of each step and fails (exit 1) when the
-// whole takes longer than the limit (3 s). The second writes the main
+// whole takes longer than the limit (3 s); then the same list through the
+// grid printer, paginated with its first page drawn, under the same limit. The second writes the main
 // window's two reports over a generated database (qarvel-gendata) as PDF,
 // to look at: frEmpList over every employee, frEmpXianqing for an employee
 // with a photo and history.
@@ -16,6 +17,7 @@
 #include "app/dbsettings.h"
 #include "app/globals.h"
 #include "app/writetransaction.h"
+#include "grid/gridprinter.h"
 #include "grid/listquery.h"
 #include "grid/sqlpagemodel.h"
 #include "report/reportdata.h"
@@ -27,6 +29,9 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
+#include <QPrinter>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -128,8 +133,44 @@ int benchmark(int rows, const QString &name, double limit, const QString &pdf)
     std::printf("  total           %6.2f s   (limit %.1f s) %s\n", total, limit, total <= limit ? "ok" : "TOO SLOW");
     if (!pdf.isEmpty() && !doc.exportPdf(pdf, &error))
         std::fprintf(stderr, "%s\n", qPrintable(error));
+
+    // The same list through the grid printer (打印员工列表 and the lists'
+    // 打印): what the preview does before it shows the first page.
+    all.restart();
+    SqlPageModel gridList;
+    gridList.setQuery(q);
+    GridColumns columns;
+    for (const char *field : {"F_code", "F_name", "F_DDdate", "F_OLDdept", "F_OLDduty", "F_NewDept", "F_NewDuty", "F_Memo1",
+                              "F_PZemp", "F_Memo2", "F_OLDdacode", "F_DAcode"}) {
+        GridColumn c;
+        c.field = QString::fromLatin1(field);
+        c.caption = c.field;
+        c.width = 90;
+        columns << c;
+    }
+    GridPrinter painter(&gridList, columns);
+    painter.setTitle(u8("员工调动列表"));
+    painter.setMode(1);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QDir(dir.path()).filePath(QStringLiteral("grid.pdf")));
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageOrientation(QPageLayout::Landscape);
+    const int gridPages = painter.paginate(&printer);
+    QImage firstPage(printer.pageLayout().paintRectPixels(96).size(), QImage::Format_RGB32);
+    firstPage.fill(Qt::white);
+    {
+        // The preview paints the pages it shows; the first one here.
+        QPainter p(&firstPage);
+        p.scale(96.0 / printer.resolution(), 96.0 / printer.resolution());
+        for (const GridPrinter::Item &item : painter.pageItems(0))
+            p.drawText(item.rect, item.flags, item.text);
+    }
+    const double gridTotal = all.elapsed() / 1000.0;
+    std::printf("grid printer, %d rows, %d pages (%d rows a page)\n", gridList.rowCount(), gridPages, painter.rowsPerPage());
+    std::printf("  paged, first page %6.2f s   (limit %.1f s) %s\n", gridTotal, limit, gridTotal <= limit ? "ok" : "TOO SLOW");
     Database::close();
-    return total <= limit ? 0 : 1;
+    return total <= limit && gridTotal <= limit ? 0 : 1;
 }
 
 // The main window's reports over a generated database, as PDF files to look at.
