@@ -165,12 +165,7 @@ void HistoryArea::OpenHistoryQueries(bool all)
 
 void HistoryArea::openList(int page, qint64 employeeId)
 {
-    ListQuery q;
-    q.columns = QStringLiteral("*");
-    q.from = History::pages().at(page).table;
-    q.where = QStringLiteral(" where F_empID = :F_ID ");
-    q.values = {{QStringLiteral(":F_ID"), employeeId}};
-    if (!m_lists.at(page)->setQuery(q)) {
+    if (!m_lists.at(page)->setQuery(History::PageQuery(page, employeeId))) {
         m_openFor[page] = -1;
         ShowMess(TdmData::OpenFailedText, MessError);
         return;

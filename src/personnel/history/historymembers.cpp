@@ -251,6 +251,16 @@ const HistoryMember &member(int page)
     return *pages().at(page).member;
 }
 
+ListQuery PageQuery(int page, qint64 employeeId)
+{
+    ListQuery q;
+    q.columns = QStringLiteral("*");
+    q.from = pages().at(page).table;
+    q.where = QStringLiteral(" where F_empID = :F_ID ");
+    q.values = {{QStringLiteral(":F_ID"), employeeId}};
+    return q;
+}
+
 int ContractMonths(const QDate &a, const QDate &b)
 {
     const qint64 days = std::llabs(a.daysTo(b));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "grid/listquery.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -71,6 +73,10 @@ inline constexpr int PageCount = 7;
 // Pages in order (page index = position of the kind in the kind list).
 const QVector<HistoryPage> &pages();
 const HistoryMember &member(int page);
+
+// The statement of a page's list: the employee's rows of its table, by
+// F_empID (an index of every history table).
+ListQuery PageQuery(int page, qint64 employeeId);
 
 // Whole months between two dates, either order: days / 30.4375, towards zero.
 int ContractMonths(const QDate &a, const QDate &b);
