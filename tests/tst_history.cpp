@@ -79,9 +79,9 @@ struct Fixture {
     TdmData dm;
     std::unique_ptr<TFrmMain> main;
     HistoryArea *area = nullptr;
-    explicit Fixture(DbEngine engine = DbEngine::Sqlite) : t(engine)
+    explicit Fixture(DbEngine engine = DbEngine::Sqlite, const QString &before = QString()) : t(engine)
     {
-        if (!t.ok() || !loadEmployees(t))
+        if (!t.ok() || !loadEmployees(t) || (!before.isEmpty() && !t.exec(before)))
             return;
         main = std::make_unique<TFrmMain>(&dm);
         ConnectHistoryCommands(main.get(), &dm);
@@ -146,6 +146,7 @@ private slots:
     void transferEditorMovesTheEmployee();
     void rewardRevocationDate();
     void reportListsComeFromTheArea();
+    void layoutsLoadAtFirstShowing();
 };
 
 void TestHistory::contractMonths_data()
@@ -596,7 +597,9 @@ void TestHistory::rewardRevocationDate()
         field<DateBox>(e, "dtpCXdate")->setChecked(true);
         field<DateBox>(e, "dtpCXdate")->setDate(QDate(2024, 6, 1));
         e->CheckBox1->setChecked(false);
-        return e->Button1Click() ? 1 : -2;
+        // Ctrl+S saves, as "确定" does.
+        QTest::keyClick(field<QComboBox>(e, "cbbQCitem"), Qt::Key_S, Qt::ControlModifier);
+        return e->result() == QDialog::Accepted ? 1 : -2;
     });
     f.trigger("Action21");
     QCOMPARE(modal.opened, 1);
@@ -621,6 +624,28 @@ void TestHistory::reportListsComeFromTheArea()
         QVERIFY(f.area->isOpen(p));
     }
     QCOMPARE(lists.at(5)->rowCount(), 1);
+}
+
+void TestHistory::layoutsLoadAtFirstShowing()
+{
+    // A saved layout of the contract page replaces its built-in columns.
+    Fixture f(DbEngine::Sqlite,
+              QStringLiteral("insert into cfg_grid(F_name,F_caption,F_fieldname,F_width,F_readOnly,F_Visible,F_Order,"
+                             "F_AlignMent,F_DisplayFormat,F_FooterValue,F_FooterType) "
+                             "values('detail5','编号','F_HTcode',120,true,true,0,0,'','',0)"));
+    QVERIFY2(f.ok(), qPrintable(f.t.error()));
+    QCOMPARE(f.area->grid(4)->columns().size(), 1);
+    QCOMPARE(f.area->grid(4)->columns().first().caption, S("编号"));
+    QCOMPARE(f.area->grid(3)->columns().size(), 9);   // no layout: the built-in columns
+
+    // "保存当前网格" writes the page's grid under its own key.
+    f.area->showPage(4);
+    f.area->grid(4)->setColumnVisible(0, false);
+    MessageSpy spy;
+    spy.answer(MessYes);
+    f.trigger("Action26");
+    QCOMPARE(spy.last(), S("真的要保存当前网格设置吗？"));
+    QVERIFY(!f.t.scalar(QStringLiteral("select F_Visible from cfg_grid where F_name = 'detail5'")).toBool());
 }
 
 QTEST_MAIN(TestHistory)
