@@ -149,8 +149,7 @@ bool HistoryArea::followPending() const
 
 void HistoryArea::followNow()
 {
-    if (m_follow->isActive())
-        OpenHistoryQueries(false);
+    OpenHistoryQueries(false);
 }
 
 void HistoryArea::OpenHistoryQueries(bool all)

@@ -46,7 +46,8 @@ public:
     void OpenHistoryQueries(bool all);
     // The current employee's card into a memo of an editor.
     void EmployeeSummary(QPlainTextEdit *memo) const;
-    // Reads what a pending change of employee still owes to the page shown.
+    // Brings the page shown up to the current employee now (a pending change
+    // of employee included).
     void followNow();
     bool followPending() const;
     // Every list opened for the current employee, in page order (reports).
