@@ -1,9 +1,12 @@
 // The employee's history: the pages below the main list, the editor frame of
 // the seven history editors and the saves behind them, driven through the
 // handlers and controls with messages and dialogs answered by the test.
+#include "app/nodate.h"
 #include "app/tdmdata.h"
 #include "grid/datagrid.h"
+#include "grid/gridservices.h"
 #include "grid/sqlpagemodel.h"
+#include "grid/tfrmrowarrangegl.h"
 #include "messagespy.h"
 #include "personnel/history/historyarea.h"
 #include "personnel/history/historycommands.h"
@@ -15,6 +18,7 @@
 #include "personnel/transferstore.h"
 #include "testdatabase.h"
 #include "widgets/datebox.h"
+#include "widgets/desktop.h"
 #include "widgets/modal.h"
 
 #include <QAction>
@@ -26,6 +30,7 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -147,6 +152,7 @@ private slots:
     void rewardRevocationDate();
     void reportListsComeFromTheArea();
     void layoutsLoadAtFirstShowing();
+    void sortAndExportThePageShown();
 };
 
 void TestHistory::contractMonths_data()
@@ -646,6 +652,59 @@ void TestHistory::layoutsLoadAtFirstShowing()
     f.trigger("Action26");
     QCOMPARE(spy.last(), S("真的要保存当前网格设置吗？"));
     QVERIFY(!f.t.scalar(QStringLiteral("select F_Visible from cfg_grid where F_name = 'detail5'")).toBool());
+}
+
+void TestHistory::sortAndExportThePageShown()
+{
+    Fixture f;
+    QVERIFY2(f.ok(), qPrintable(f.t.error()));
+    const qint64 e1 = employeeId(f.t, "E01");
+    for (const char *date : {"2021-05-01", "2023-05-01", "2022-05-01"})
+        QVERIFY(f.t.exec(QStringLiteral("insert into t_KHrec(F_empID,F_KHdate) values(:e,:d)"),
+                         {{QStringLiteral(":e"), e1}, {QStringLiteral(":d"), QString::fromLatin1(date)}}));
+    f.select("E01");
+    f.area->showPage(3);
+    const auto dates = [&] {
+        QStringList out;
+        for (int r = 0; r < f.area->list(3)->rowCount(); ++r)
+            out << DateText(f.area->list(3)->value(r, QStringLiteral("F_KHdate")));
+        return out;
+    };
+
+    // "排序" over the page's own columns: the appraisal date, newest first.
+    bool ownColumns = false;
+    const ModalHandler previous = SetModalHandler([&](QDialog *d) {
+        auto *sort = qobject_cast<TfrmRowArrangeGl *>(d);
+        if (!sort)
+            return 0;
+        ownColumns = sort->rows().size() == 9 && sort->rows().first().title == S("考评日期");
+        sort->setDirection(0, TfrmRowArrangeGl::DescText);
+        sort->btnOkClick();
+        return int(QDialog::Accepted);
+    });
+    f.trigger("Action24");
+    QVERIFY(ownColumns);
+    QCOMPARE(dates(), QStringList({QStringLiteral("2023-05-01"), QStringLiteral("2022-05-01"), QStringLiteral("2021-05-01")}));
+    // Cancelled: the list's own order again.
+    SetModalHandler([](QDialog *) { return int(QDialog::Rejected); });
+    f.trigger("Action24");
+    QCOMPARE(dates(), QStringList({QStringLiteral("2021-05-01"), QStringLiteral("2023-05-01"), QStringLiteral("2022-05-01")}));
+    SetModalHandler(previous);
+
+    // "导出" writes the page shown under its kind.
+    QTemporaryDir folder;
+    SetExportFolder(folder.path());
+    QStringList opened;
+    const Desktop::OpenHandler previousOpen = Desktop::setOpenHandler([&](const QString &path) {
+        opened << path;
+        return true;
+    });
+    f.trigger("Action31");
+    Desktop::setOpenHandler(previousOpen);
+    SetExportFolder(QString());
+    QCOMPARE(opened.size(), 1);
+    QVERIFY2(QFileInfo(opened.first()).fileName().startsWith(S("考评记录_")), qPrintable(opened.first()));
+    QVERIFY(QFileInfo::exists(opened.first()));
 }
 
 QTEST_MAIN(TestHistory)
