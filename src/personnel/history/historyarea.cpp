@@ -51,6 +51,11 @@ HistoryArea::HistoryArea(MainHub *hub, TdmData *dm, QWidget *parent)
     rpcList->setDocumentMode(true);
     rpcList->setContextMenuPolicy(Qt::ActionsContextMenu);
 
+    // Names, places and department paths get room; dates and codes less.
+    const QStringList wideFields = {QStringLiteral("F_name"),    QStringLiteral("F_address"), QStringLiteral("F_kecheng"),
+                                    QStringLiteral("F_dept"),    QStringLiteral("F_OLDdept"), QStringLiteral("F_NewDept"),
+                                    QStringLiteral("F_HTname"),  QStringLiteral("F_FilePath"), QStringLiteral("F_reason"),
+                                    QStringLiteral("F_PZdept")};
     const QList<QAction *> popup = {hub->command(QStringLiteral("Action25")), hub->command(QStringLiteral("Action26"))};
     for (int p = 0; p < History::PageCount; ++p) {
         const HistoryPage &page = History::pages().at(p);
@@ -66,7 +71,9 @@ HistoryArea::HistoryArea(MainHub *hub, TdmData *dm, QWidget *parent)
             GridColumn c;
             c.field = field;
             c.caption = caption;
-            c.width = field.contains(QLatin1String("mem"), Qt::CaseInsensitive) ? 140 : 90;
+            c.width = wideFields.contains(field, Qt::CaseInsensitive) || field.contains(QLatin1String("mem"), Qt::CaseInsensitive)
+                          ? 150
+                          : 90;
             columns << c;
         }
         grid->setColumns(columns);
