@@ -29,7 +29,7 @@ done
 if [[ ! -f "$BUILD/build.ninja" || ! -f "$BUILD/CMakeCache.txt" ]]; then
     cmake -S "$ROOT" -B "$BUILD" -G Ninja >&2
 fi
-cmake --build "$BUILD" --target qarvel-gendata qarvel-bench >&2
+cmake --build "$BUILD" --target qarvel-gendata qarvel-bench qarvel-historybench >&2
 
 BIN="$BUILD/bin"
 # A cached database is reused only while the generator and the schema are the ones that made it.
@@ -51,5 +51,7 @@ for n in $SIZES; do
     fi
     echo
     "$BIN/qarvel-bench" "$@" "$folder" || status=1
+    echo
+    "$BIN/qarvel-historybench" "$folder" || status=1
 done
 exit $status

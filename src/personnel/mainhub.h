@@ -3,12 +3,14 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <QVector>
 #include <functional>
 
 class DataGrid;
 class QAction;
 class QObject;
 class QWidget;
+class SqlPageModel;
 
 // What the windows opened from the main window see of it: its commands, the
 // current employee of the list, the list's refresh and locate, and the
@@ -50,6 +52,10 @@ public:
     // The lower half of the main window (the employee's history pages); the
     // hub takes ownership.
     virtual void setHistoryArea(QWidget *area) = 0;
+    // The current employee's seven history lists in page order, each opened
+    // for him, for the main window's reports; the history area offers them.
+    using HistoryLists = std::function<QVector<const SqlPageModel *>()>;
+    virtual void setHistoryLists(HistoryLists lists) { Q_UNUSED(lists); }
     // The employee editor: mode 0 new, 1 change, 2 copy.
     virtual void setEmployeeEditor(std::function<void(int mode)> open) = 0;
     // Runs once, after the main window is first shown and its list is open

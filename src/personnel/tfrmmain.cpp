@@ -342,12 +342,13 @@ namespace {
 
 // What the main window's reports read: the employee list as on screen, with
 // the photo (which the list itself never reads), and the current employee's
-// seven history lists in page order. The models live as long as the data.
+// seven history lists as the history area holds them. The models live as
+// long as the data.
 struct MainReportLists {
     std::vector<std::unique_ptr<SqlPageModel>> models;
     ReportData data;
 
-    explicit MainReportLists(const EmployeeBrowser *browser)
+    MainReportLists(const EmployeeBrowser *browser, const MainHub::HistoryLists &historyLists)
     {
         auto employees = std::make_unique<SqlPageModel>();
         ListQuery list = browser->QryMain()->query();
@@ -359,17 +360,10 @@ struct MainReportLists {
         models.push_back(std::move(employees));
 
         QVector<ReportDataSource> history;
-        int page = 0;
-        for (const QString &table : EmployeeCommands::historyTables()) {
-            auto model = std::make_unique<SqlPageModel>();
-            ListQuery q;
-            q.columns = QStringLiteral("*");
-            q.from = table;
-            q.where = QStringLiteral(" where F_empID = :empId ");
-            q.values = {{QStringLiteral(":empId"), browser->currentEmployeeId()}};
-            model->setQuery(q);
-            history << ReportDataSource::fromPageModel(ReportData::detailSource(page++), model.get());
-            models.push_back(std::move(model));
+        if (historyLists) {
+            int page = 0;
+            for (const SqlPageModel *model : historyLists())
+                history << ReportDataSource::fromPageModel(ReportData::detailSource(page++), model);
         }
         data = ReportData::forMainWindow(main, history);
     }
@@ -379,7 +373,7 @@ struct MainReportLists {
 
 void TFrmMain::Action302Execute()
 {
-    const MainReportLists lists(m_browser);
+    const MainReportLists lists(m_browser, m_historyLists);
     TFrmReportGl window(lists.data, this);
     DispFormPos(&window, 0);
     RunModal(&window);
@@ -389,7 +383,7 @@ void TFrmMain::Action303Execute()
 {
     if (m_browser->QryMain()->rowCount() == 0)
         return;
-    const MainReportLists lists(m_browser);
+    const MainReportLists lists(m_browser, m_historyLists);
     ShowMainReport(this, QStringLiteral("frEmpXianqing"), lists.data);
 }
 

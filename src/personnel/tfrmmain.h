@@ -76,6 +76,7 @@ public:
     void setHistoryArea(QWidget *area) override;
     void setEmployeeEditor(std::function<void(int mode)> open) override { m_openEmployeeEditor = std::move(open); }
     void onFirstShown(std::function<void()> callback) override { m_firstShown << std::move(callback); }
+    void setHistoryLists(HistoryLists lists) override { m_historyLists = std::move(lists); }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -95,6 +96,7 @@ private:
     std::function<void(int mode)> m_openEmployeeEditor;
     QList<std::function<void()>> m_firstShown;
     QWidget *m_historyArea = nullptr;
+    HistoryLists m_historyLists;
     QVector<QLabel *> m_panels;
     QTimer *Timer1;
     bool m_shown = false;

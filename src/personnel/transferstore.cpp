@@ -67,12 +67,19 @@ qint64 TransferStore::save(const QSqlDatabase &db, const TransferRecord &record,
                 }
             } else {
                 values.insert(QStringLiteral(":ID"), record.id);
-                if (!tx.exec(QStringLiteral(
-                                 "update t_DDrec set F_DDdate = :DDdate,F_empID = :empID,F_code = :code,F_name = :name,"
-                                 "F_NewDept = :NewDept,F_NewDuty = :NewDuty,F_Memo1 = :Memo1,F_PZemp = :PZemp,"
-                                 "F_Memo2 = :Memo2,F_useFlag = :useFlag,F_DAcode = :DAcode where F_ID = :ID"),
-                             values))
+                QSqlQuery update(tx.database());
+                update.prepare(QStringLiteral(
+                    "update t_DDrec set F_DDdate = :DDdate,F_empID = :empID,F_code = :code,F_name = :name,"
+                    "F_NewDept = :NewDept,F_NewDuty = :NewDuty,F_Memo1 = :Memo1,F_PZemp = :PZemp,"
+                    "F_Memo2 = :Memo2,F_useFlag = :useFlag,F_DAcode = :DAcode where F_ID = :ID"));
+                BindValues(update, values);
+                if (!tx.exec(update))
                     return false;
+                // Deleted meanwhile (another workstation): the employee must not move for it.
+                if (update.numRowsAffected() == 0) {
+                    tx.fail(QSqlError(QStringLiteral("该调动记录已不存在"), QString(), QSqlError::StatementError));
+                    return false;
+                }
             }
             // Only the newest transfer decides where the employee is now.
             QSqlQuery newest(tx.database());

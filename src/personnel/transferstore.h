@@ -29,7 +29,8 @@ namespace TransferStore {
 // its old values; an update keeps the old values stored with it. Only the
 // employee's newest transfer (by date, then by F_ID) moves him: changing an
 // older one never sets him back. Returns the record's F_ID, or 0 with the
-// engine's message in *error (nothing changed then).
+// engine's message in *error (nothing changed then; also when the record to
+// change no longer exists).
 qint64 save(const QSqlDatabase &db, const TransferRecord &record, QString *error = nullptr);
 
 } // namespace TransferStore
