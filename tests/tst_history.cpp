@@ -229,6 +229,17 @@ void TestHistory::transferSave()
     QVERIFY2(TransferStore::save(t.db(), r, &why) == first, qPrintable(why));
     QCOMPARE(employeeRow(), QStringList({later.newDept, S("工人"), QStringLiteral("DA-10")}));
 
+    // Moving the newest one back in time makes the other the newest: the
+    // employee takes that one's values. Moved forward again, it decides again.
+    TransferRecord laterBack = later;
+    laterBack.id = t.scalar(QStringLiteral("select max(F_ID) from t_DDrec")).toLongLong();
+    laterBack.date = QDate(2023, 1, 1);
+    QVERIFY2(TransferStore::save(t.db(), laterBack, &why) == laterBack.id, qPrintable(why));
+    QCOMPARE(employeeRow(), QStringList({S("\\\\总公司\\人事部"), S("主管"), QStringLiteral("DA-9")}));
+    laterBack.date = QDate(2024, 9, 1);
+    QVERIFY2(TransferStore::save(t.db(), laterBack, &why) == laterBack.id, qPrintable(why));
+    QCOMPARE(employeeRow(), QStringList({later.newDept, S("工人"), QStringLiteral("DA-10")}));
+
     // A record deleted meanwhile is not "saved", and the employee stays.
     QVERIFY(t.exec(QStringLiteral("delete from t_DDrec where F_ID = :id"), firstId));
     r.date = QDate(2030, 1, 1);

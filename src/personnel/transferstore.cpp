@@ -36,6 +36,7 @@ qint64 TransferStore::save(const QSqlDatabase &db, const TransferRecord &record,
         db,
         [&](WriteTransaction &tx) {
             QVariantMap values = recordValues(record);
+            bool wasNewest = false;   // an update of the transfer that decided the employee's place
             if (record.id == 0) {
                 // The employee's values before the transfer, read inside the transaction.
                 QSqlQuery emp(tx.database());
@@ -66,6 +67,13 @@ qint64 TransferStore::save(const QSqlDatabase &db, const TransferRecord &record,
                     return false;
                 }
             } else {
+                QSqlQuery before(tx.database());
+                before.prepare(QStringLiteral("select F_ID from t_DDrec where F_empID = :emp "
+                                              "order by F_DDdate desc, F_ID desc limit 1"));
+                before.bindValue(QStringLiteral(":emp"), record.empId);
+                if (!tx.exec(before))
+                    return false;
+                wasNewest = before.next() && before.value(0).toLongLong() == record.id;
                 values.insert(QStringLiteral(":ID"), record.id);
                 QSqlQuery update(tx.database());
                 update.prepare(QStringLiteral(
@@ -81,20 +89,22 @@ qint64 TransferStore::save(const QSqlDatabase &db, const TransferRecord &record,
                     return false;
                 }
             }
-            // Only the newest transfer decides where the employee is now.
+            // Only the newest transfer decides where the employee is now: the
+            // saved one when it is the newest; when a change made the saved one
+            // older than another, the employee takes that other's values.
             QSqlQuery newest(tx.database());
-            newest.prepare(QStringLiteral("select F_ID from t_DDrec where F_empID = :emp "
+            newest.prepare(QStringLiteral("select F_ID, F_NewDept, F_NewDuty, F_DAcode from t_DDrec where F_empID = :emp "
                                           "order by F_DDdate desc, F_ID desc limit 1"));
             newest.bindValue(QStringLiteral(":emp"), record.empId);
             if (!tx.exec(newest))
                 return false;
-            if (!newest.next() || newest.value(0).toLongLong() != savedId)
+            if (!newest.next() || (newest.value(0).toLongLong() != savedId && !wasNewest))
                 return true;
             return tx.exec(QStringLiteral("update t_Employee set F_DAcode = :DAcode, F_dept = :dept, F_duty = :duty "
                                           "where F_ID = :emp"),
-                           {{QStringLiteral(":DAcode"), record.daCode},
-                            {QStringLiteral(":dept"), record.newDept},
-                            {QStringLiteral(":duty"), record.newDuty},
+                           {{QStringLiteral(":DAcode"), newest.value(3).toString()},
+                            {QStringLiteral(":dept"), newest.value(1).toString()},
+                            {QStringLiteral(":duty"), newest.value(2).toString()},
                             {QStringLiteral(":emp"), record.empId}});
         },
         &why);
