@@ -1,4 +1,9 @@
 # The employee editor, photo viewer and employee picker.
+target_sources(hrcore PRIVATE
+    personnel/employeerecord.cpp
+    personnel/employeesave.cpp
+    personnel/employeepickerquery.cpp
+)
 target_sources(hrui PRIVATE
     personnel/employeeeditorcommands.cpp
 )
