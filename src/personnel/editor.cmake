@@ -6,4 +6,8 @@ target_sources(hrcore PRIVATE
 )
 target_sources(hrui PRIVATE
     personnel/employeeeditorcommands.cpp
+    personnel/employeephoto.cpp
+    personnel/moneyedit.cpp
+    personnel/tfrmempedit.cpp
+    personnel/tfrmimagedisp.cpp
 )
