@@ -8,6 +8,7 @@ target_sources(hrui PRIVATE
     personnel/employeeeditorcommands.cpp
     personnel/employeephoto.cpp
     personnel/moneyedit.cpp
+    personnel/tdlgempxz.cpp
     personnel/tfrmempedit.cpp
     personnel/tfrmimagedisp.cpp
 )
