@@ -406,9 +406,9 @@ void TfrmEmpEdit::LoadFields(bool fromCurrent)
 
     edtcode->setText(text("F_code"));
     edtname->setText(text("F_name"));
-    choose(m_sex, text("F_sex") == QLatin1String("男") || !r ? QStringLiteral("男") : QStringLiteral("女"));
-    choose(m_married, text("F_IFhun") == QLatin1String("是") ? QStringLiteral("是") : QStringLiteral("否"));
-    choose(m_insured, text("F_CBflag") == QLatin1String("是") ? QStringLiteral("是") : QStringLiteral("否"));
+    choose(m_sex, text("F_sex") == QStringLiteral("男") || !r ? QStringLiteral("男") : QStringLiteral("女"));
+    choose(m_married, text("F_IFhun") == QStringLiteral("是") ? QStringLiteral("是") : QStringLiteral("否"));
+    choose(m_insured, text("F_CBflag") == QStringLiteral("是") ? QStringLiteral("是") : QStringLiteral("否"));
     cbeDept->setText(text("F_dept"));
     cbbduty->setCurrentText(text("F_duty"));
     cbbminzu->setCurrentText(text("F_minzu"));
