@@ -40,6 +40,9 @@ public:
     DataGrid *grid() const { return DBGridEh1; }
     QTreeWidget *tree() const { return tvTree; }
 
+    // The picker opens at its designed size, not at the least its contents need.
+    QSize sizeHint() const override { return {660, 468}; }
+
 private:
     TdmData *m_dm;
     QString m_result;

@@ -54,6 +54,8 @@ public:
     QImage image() const { return m_image; }
     QString statusText(int panel) const;   // 0 path, 1 size, 2 zoom
 
+    QSize sizeHint() const override { return {790, 580}; }
+
     static const QString LoadFilter;
     static const QString ExportFilter;
 
