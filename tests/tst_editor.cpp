@@ -709,6 +709,14 @@ void TestEditor::leavingFields()
     EditorOn fresh(&dm, 0);
     fresh.editor.prepare(0);
     QCOMPARE(shown(&fresh.editor), allShown);
+
+    // Changing an employee that is gone meanwhile adds nobody.
+    spy.clear();
+    EditorOn gone(&dm, 999999);
+    gone.editor.prepare(1);
+    fillAndSave(&gone.editor, QStringLiteral("E77"), QStringLiteral("无人"), false);
+    QCOMPARE(spy.texts(), QStringList{EmployeeSave::FailedText});
+    QCOMPARE(t.scalar(QStringLiteral("select count(*) from t_employee where F_code = 'E77'")).toInt(), 0);
 }
 
 void TestEditor::untickedDatesReadBackUnticked()

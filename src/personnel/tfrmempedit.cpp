@@ -535,6 +535,12 @@ void TfrmEmpEdit::Button1Click()
         ceGongZi->setFocus();
         return;
     }
+    // The employee to change could not be read (another workstation deleted
+    // him): saving would add him again instead of changing him.
+    if (m_editMode && !m_addFromPicker && m_loadedId == 0) {
+        ShowMess(EmployeeSave::FailedText, MessError);
+        return;
+    }
     const EmployeeSave::Result result = EmployeeSave::save(m_dm ? m_dm->ADOcnn() : QSqlDatabase(), record());
     switch (result.outcome) {
     case EmployeeSave::NameMissing:
