@@ -764,7 +764,7 @@ void TestEditor::salaryBox()
     fillAndSave(&add.editor, QStringLiteral("E31"), QStringLiteral("吴九"), false);
     QCOMPARE(spy.texts(), QStringList{QStringLiteral("基本工资必须是数字！")});
     QVERIFY(add.saved.isEmpty());
-    salary->setText(QStringLiteral("￥12,345.5"));
+    salary->setText(QStringLiteral("￥12,345.50001"));
     add.editor.Button1Click();
     QCOMPARE(add.saved.size(), 1);
     QCOMPARE(t.scalar(QStringLiteral("select F_gongZI from t_employee")).toDouble(), 12345.5);

@@ -5,6 +5,8 @@
 #include <QFocusEvent>
 #include <QRegularExpression>
 
+#include <cmath>
+
 MoneyEdit::MoneyEdit(const QString &pattern, QWidget *parent)
     : QLineEdit(parent)
     , m_pattern(pattern)
@@ -20,7 +22,8 @@ std::optional<double> MoneyEdit::parse(const QString &typed)
         return std::nullopt;
     bool ok = false;
     const double v = t.toDouble(&ok);
-    return ok ? std::optional<double>(v) : std::nullopt;
+    // The box holds at most four decimals, as its pattern shows them.
+    return ok ? std::optional<double>(std::round(v * 10000.0) / 10000.0) : std::nullopt;
 }
 
 std::optional<double> MoneyEdit::value() const

@@ -9,10 +9,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QBuffer>
-#include <QContextMenuEvent>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
