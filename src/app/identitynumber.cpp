@@ -56,7 +56,8 @@ IdentityNumber IdentityNumber::parse(const QString &typed)
     }
     id.m_birth = QDate::fromString(text.mid(6, 8), QStringLiteral("yyyyMMdd"));
     id.m_sex = (text.at(16).unicode() - u'0') % 2 == 1 ? Male : Female;
-    if (!id.m_birth.isValid() || id.m_birth.year() < 1800) {
+    // A birth date in the future is as impossible as 30 February.
+    if (!id.m_birth.isValid() || id.m_birth.year() < 1800 || id.m_birth > QDate::currentDate()) {
         id.m_birth = QDate();
         id.m_problem = ImpossibleDate;
         return id;

@@ -16,7 +16,7 @@ public:
         Empty,
         WrongLength,      // neither 15 nor 18 characters
         NotDigits,        // a character other than digits (and a final X)
-        ImpossibleDate,   // 30 February, month 13 ...
+        ImpossibleDate,   // 30 February, month 13, a day still to come ...
         WrongCheck,       // the last character does not match the other 17
     };
     enum Sex { Unknown = 0, Male = 1, Female = 2 };

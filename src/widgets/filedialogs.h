@@ -15,3 +15,11 @@ QString PickOpenFile(QWidget *parent, const QString &caption, const QString &dir
 // Installs a handler (tests) and returns the previous one; an empty handler
 // restores the desktop's dialog.
 OpenFileHandler SetOpenFileHandler(OpenFileHandler handler);
+
+// The file-save dialog, the same way. `filterIndex` receives the position
+// (from 1) of the filter the user chose in the ";;"-separated list.
+using SaveFileHandler = std::function<QString(QWidget *parent, const QString &caption, const QString &dir,
+                                              const QString &filter, int *filterIndex)>;
+
+QString PickSaveFile(QWidget *parent, const QString &caption, const QString &dir, const QString &filter, int *filterIndex);
+SaveFileHandler SetSaveFileHandler(SaveFileHandler handler);

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "grid/gridcolumn.h"
+#include "grid/listquery.h"
+
+#include <QString>
+
+// The employee picker's list: working employees narrowed by code (prefix),
+// name (contains), duty (prefix) and a department with everything below it,
+// in code order. Every typed value is bound.
+namespace EmployeePickerQuery {
+
+struct Filter {
+    QString code;
+    QString name;
+    QString duty;
+    QString deptPath;   // empty: the root, every department
+};
+
+ListQuery compose(const Filter &filter);
+GridColumns columns();   // 员工编号 ... 客户来源
+
+} // namespace EmployeePickerQuery

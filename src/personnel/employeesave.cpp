@@ -1,0 +1,131 @@
+#include "personnel/employeesave.h"
+
+#include "app/identitynumber.h"
+#include "app/showmess.h"
+#include "app/sqldialect.h"
+#include "app/writetransaction.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace EmployeeSave {
+
+namespace {
+
+const QString Go = QStringLiteral("，仍然保存吗？");
+
+// True when another employee than `id` holds the value in the column; the
+// check looks past the record itself, so a row sharing its value with an
+// older duplicate is still caught.
+std::optional<bool> heldByOther(const QSqlDatabase &db, const char *column, const QString &value, qint64 id)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("select F_ID from t_employee where %1 = :value and F_ID <> :id limit 1").arg(QLatin1String(column)));
+    q.bindValue(QStringLiteral(":value"), value);
+    q.bindValue(QStringLiteral(":id"), id);
+    if (!q.exec())
+        return std::nullopt;
+    const bool found = q.next();
+    q.finish();
+    return found;
+}
+
+Result failed(const QString &why)
+{
+    ShowMess(FailedText, MessError);
+    return {Failed, 0, why};
+}
+
+} // namespace
+
+QString nameRepeatedText(const QString &name)
+{
+    return QStringLiteral("员工名称“") + name + QStringLiteral("”重复，重新输入吗？");
+}
+
+QStringList identityQuestions(const EmployeeRecord &record)
+{
+    const IdentityNumber number = IdentityNumber::parse(record.text(QStringLiteral("F_SFZcode")));
+    if (number.problem() == IdentityNumber::Empty)
+        return {};
+    if (!number.isValid())
+        return {number.problemText() + Go};
+    QStringList out;
+    const QDate birth = record.date(QStringLiteral("F_birthDay"));
+    if (birth.isValid() && birth != number.birthDate()) {
+        out << QStringLiteral("身份证号中的出生日期是%1，与出生日期%2不符")
+                       .arg(number.birthDate().toString(QStringLiteral("yyyy-MM-dd")), birth.toString(QStringLiteral("yyyy-MM-dd")))
+                   + Go;
+    }
+    const QString sex = record.text(QStringLiteral("F_sex")).trimmed();
+    if (!sex.isEmpty() && sex != number.sexText())
+        out << QStringLiteral("身份证号表明性别是%1，与所选性别%2不符").arg(number.sexText(), sex) + Go;
+    return out;
+}
+
+Result save(const QSqlDatabase &db, const EmployeeRecord &record)
+{
+    const QString name = record.text(QStringLiteral("F_name"));
+    const QString code = record.text(QStringLiteral("F_code")).trimmed();
+    if (name.trimmed().isEmpty()) {
+        ShowMess(NameMissingText, MessInfo);
+        return {NameMissing, 0, {}};
+    }
+    if (!code.isEmpty()) {
+        const std::optional<bool> taken = heldByOther(db, "F_code", code, record.id);
+        if (!taken)
+            return failed(db.lastError().text());
+        if (*taken) {
+            ShowMess(CodeRepeatedText, MessInfo);
+            return {CodeRepeated, 0, {}};
+        }
+    }
+    const std::optional<bool> nameTaken = heldByOther(db, "F_name", name.trimmed(), record.id);
+    if (!nameTaken)
+        return failed(db.lastError().text());
+    // Equal names are allowed: only a yes sends the operator back to the box.
+    if (*nameTaken && ShowMess(nameRepeatedText(name), MessQuestion) == MessYes)
+        return {NameRepeated, 0, {}};
+    for (const QString &question : identityQuestions(record)) {
+        if (ShowMess(question, MessQuestion) != MessYes)
+            return {IdentityDoubted, 0, {}};
+    }
+
+    qint64 savedId = record.id;
+    QString why;
+    const bool ok = WriteTransaction::run(
+        db,
+        [&](WriteTransaction &tx) {
+            QSqlQuery q(tx.database());
+            QVariantMap values = record.values();
+            if (record.id > 0)
+                values.insert(QStringLiteral(":ID"), record.id);
+            if (!q.prepare(record.id > 0 ? EmployeeRecord::updateSql() : EmployeeRecord::insertSql())) {
+                tx.fail(q.lastError());
+                return false;
+            }
+            BindValues(q, values);
+            if (!tx.exec(q))
+                return false;
+            if (record.id > 0) {
+                if (q.numRowsAffected() == 0) {
+                    tx.fail(QSqlError(QStringLiteral("该员工已被删除"), QString(), QSqlError::StatementError));
+                    return false;
+                }
+                return true;
+            }
+            savedId = SqlDialect::of(tx.database()).lastInsertId(q, tx.database());
+            if (savedId <= 0) {
+                tx.fail(QSqlError(QStringLiteral("新记录的编号读不到"), QString(), QSqlError::StatementError));
+                return false;
+            }
+            return true;
+        },
+        &why);
+    if (!ok)
+        return failed(why);
+    return {Saved, savedId, {}};
+}
+
+} // namespace EmployeeSave

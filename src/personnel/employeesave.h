@@ -1,0 +1,41 @@
+#pragma once
+
+#include "personnel/employeerecord.h"
+
+#include <QSqlDatabase>
+#include <QStringList>
+
+// Saving the employee editor's record: the checks of name, code and identity
+// number with their messages, then one INSERT (id 0) or UPDATE in one write
+// transaction. Messages go through ShowMess; the caller puts the focus on
+// the box the outcome names.
+namespace EmployeeSave {
+
+enum Outcome {
+    Saved,
+    NameMissing,       // "员工姓名不能为空！"
+    CodeRepeated,      // "员工编号重复，请重新输入！"
+    NameRepeated,      // the repeated-name question answered yes (type again)
+    IdentityDoubted,   // an identity-number question answered no
+    Failed,            // rolled back; "保存失败，请检测数据库连接！" shown
+};
+
+struct Result {
+    Outcome outcome = Failed;
+    qint64 id = 0;       // F_ID of the saved row
+    QString error;       // the engine's text after a failure
+};
+
+inline const QString NameMissingText = QStringLiteral("员工姓名不能为空！");
+inline const QString CodeRepeatedText = QStringLiteral("员工编号重复，请重新输入！");
+inline const QString FailedText = QStringLiteral("保存失败，请检测数据库连接！");
+QString nameRepeatedText(const QString &name);
+
+// The questions an identity number raises against the record's birth date
+// and sex ("…，仍然保存吗？"); none for an empty or agreeing number.
+QStringList identityQuestions(const EmployeeRecord &record);
+
+// record.id > 0 changes that employee, 0 adds one.
+Result save(const QSqlDatabase &db, const EmployeeRecord &record);
+
+} // namespace EmployeeSave

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QLineEdit>
+#include <optional>
+
+// An amount box: shows its value under a display pattern ("￥,0.00##;-￥,0.00##")
+// and takes a plain typed number (a typed currency sign and thousands
+// separators are allowed). Empty means no value.
+class MoneyEdit : public QLineEdit
+{
+    Q_OBJECT
+public:
+    explicit MoneyEdit(const QString &pattern, QWidget *parent = nullptr);
+
+    std::optional<double> value() const;   // nothing when empty
+    bool isValid() const;                  // empty or a number
+    void setValue(std::optional<double> value);
+
+    // The number in a typed text; nothing when it is none.
+    static std::optional<double> parse(const QString &typed);
+
+protected:
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    void showFormatted();
+
+    QString m_pattern;
+};
