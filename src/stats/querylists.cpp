@@ -107,9 +107,24 @@ GridColumns employeeColumns()
 const char *const EmployeeCols =
     "e.F_code,e.F_name,e.F_sex,e.F_dept,e.F_duty,e.F_xueLI,e.F_xueliLB,e.F_jishuZC,e.F_DAcode,e.F_SFZcode,e.F_ZZmianmao";
 
+// Every result column gets its name as an alias: a title-click sort orders
+// by that name, and SQLite resolves a bare name in ORDER BY against the
+// joined tables (both have F_code) unless it is an alias.
+QString aliased(const QString &columns)
+{
+    QStringList out;
+    for (QString c : columns.split(u',')) {
+        c = c.trimmed();
+        if (!c.contains(QStringLiteral(" as "), Qt::CaseInsensitive))
+            c += QStringLiteral(" as ") + c.mid(c.indexOf(u'.') + 1);
+        out << c;
+    }
+    return out.join(u',');
+}
+
 QString eventColumns(const char *own)
 {
-    return S(EmployeeCols) + u',' + S(own);
+    return aliased(S(EmployeeCols) + u',' + S(own));
 }
 
 QString eventFrom(const char *table, const char *alias)
@@ -185,9 +200,9 @@ QVector<Member> buildMembers()
                             "dd.F_DDdate", "调动日期：自", "调动日期：自 ", "dd.F_DDdate", "DDdetailTJ", "frDDdetailTJ",
                             "员工调动查询统计列表");
     // The transfer list shows the file number and department of the transfer, not the employee's.
-    dd.columns = S("e.F_code,e.F_name,e.F_sex,e.F_xueLI,e.F_xueliLB,e.F_jishuZC,e.F_SFZcode,e.F_ZZmianmao,"
+    dd.columns = aliased(S("e.F_code,e.F_name,e.F_sex,e.F_xueLI,e.F_xueliLB,e.F_jishuZC,e.F_SFZcode,e.F_ZZmianmao,"
                    "dd.F_OLDdept,dd.F_OLDduty,dd.F_oldDAcode,dd.F_DDdate,dd.F_NewDept,dd.F_NewDuty,dd.F_memo1,"
-                   "dd.F_PZemp,dd.F_memo2,dd.F_DAcode");
+                   "dd.F_PZemp,dd.F_memo2,dd.F_DAcode"));
     dd.fields = {
         dict(contains("cbbXueLi", "学    历：", "e.F_xueLi"), "xueli"),
         contains("edtCode", "编    号：", "e.F_code"),
