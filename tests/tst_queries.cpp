@@ -1,12 +1,15 @@
 // The query and statistics lists: the statement of every member as a table
 // of cases on both engines, the windows' behaviour, and the resignation and
 // insurance dialogs' write-back.
+#include "app/apppaths.h"
+#include "app/globals.h"
 #include "app/nodate.h"
 #include "app/tdmdata.h"
 #include "events/employeedetailsstore.h"
 #include "grid/datagrid.h"
 #include "grid/sqlpagemodel.h"
 #include "messagespy.h"
+#include "report/reportpreview.h"
 #include "personnel/tfrmmain.h"
 #include "stats/querycommands.h"
 #include "stats/querylistpage.h"
@@ -26,6 +29,7 @@
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -223,6 +227,7 @@ private slots:
     void thisYearFollowsTheClock();
     void detailPagesKeepResultsButDisableButtons();
     void commandsOpenTheirWindows();
+    void printsWithCompanyAndPeriod();
     void detailsWriteOnlyTheirColumns_data() { TestDatabase::addEngineColumn(); TestDatabase::addEngineRows(); }
     void detailsWriteOnlyTheirColumns();
     void resignationDialogFromTheList();
@@ -393,6 +398,9 @@ void TestQueries::membersHaveTheirNames()
         for (const char *b : {"tbQuery", "tbFirst", "tbPrior", "tbNext", "tbLast", "tbPrint", "tbSet", "tbExpert", "tbExit"})
             QVERIFY(w.findChild<QToolButton *>(QString::fromLatin1(b)));
         QCOMPARE(bool(w.findChild<QToolButton *>(QStringLiteral("tbEdit"))), pages.first().employeeList);
+        // QARVEL_SHOTS=<folder> keeps a picture of each window for a look.
+        if (const QString shots = qEnvironmentVariable("QARVEL_SHOTS"); !shots.isEmpty())
+            w.grab().save(shots + u'/' + w.objectName() + QStringLiteral(".png"));
     }
 }
 
@@ -552,6 +560,57 @@ void TestQueries::commandsOpenTheirWindows()
                                   "TfrmDDdetailTJ/员工调动查询统计列表", "TfrmQCdetailTJ/员工奖惩记录查询统计列表",
                                   "TfrmZJZdetailTJ/员工暂住证查询统计列表", "TfrmJSZdetailTJ/员工计生证查询统计列表",
                                   "TfrmBXdetailTJ/员工保险管理", "TfrmLZdetailTJ/员工离职管理"}));
+}
+
+void TestQueries::printsWithCompanyAndPeriod()
+{
+    TestDatabase t;
+    QVERIFY2(t.ok(), qPrintable(t.error()));
+    QVERIFY(loadFixture(t));
+    TdmData dm;
+    AppPaths::setProgramDir(QStringLiteral(QARVEL_SOURCE_RESOURCES));
+    CurrentCompany = QStringLiteral("测试公司");
+    QTemporaryDir out;
+    const auto printed = [&](QueryListWindow &w) {
+        QString text;
+        SetModalHandler([&](QDialog *d) {
+            if (auto *preview = qobject_cast<ReportPreview *>(d)) {
+                const QString file = out.filePath(QStringLiteral("r.txt"));
+                if (preview->exportText(file)) {
+                    QFile f(file);
+                    if (f.open(QIODevice::ReadOnly))
+                        text = QString::fromUtf8(f.readAll());
+                }
+            }
+            return int(QDialog::Accepted);
+        });
+        w.tbPrintClick();
+        return text;
+    };
+
+    QueryListWindow qc({*QueryLists::member(QStringLiteral("TfrmQCdetailTJ"))}, &dm);
+    QCOMPARE(printed(qc), QString());   // nothing queried: nothing printed
+    qc.tbQueryClick();
+    QString text = printed(qc);
+    QVERIFY2(text.contains(QStringLiteral("测试公司")), qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral("奖惩日期：自 2026年01月01日 至 2026年12月31日")));
+    QVERIFY(text.contains(QStringLiteral("嘉奖")));
+
+    QueryListWindow lz({*QueryLists::member(QStringLiteral("TfrmLZdetailTJ"))}, &dm);
+    lz.tbQueryClick();
+    text = printed(lz);
+    QVERIFY(text.contains(QStringLiteral("离职日期：自 启用系统 至 记帐最后一天")));
+    QVERIFY(text.contains(QStringLiteral("赵六")));
+
+    QueryListWindow detail(QueryLists::detailPages(), &dm);
+    detail.findChild<QTabWidget *>(QStringLiteral("PageControl1"))->setCurrentIndex(2);
+    detail.page(2)->setHistory(true);
+    detail.tbQueryClick();
+    text = printed(detail);
+    // HTML folds the blanks of "日    期"; the range itself is whole.
+    QVERIFY2(text.contains(QStringLiteral("期：自 启用系统 至 当前日期")), qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral("年度")));
+    AppPaths::setProgramDir(QString());
 }
 
 void TestQueries::detailsWriteOnlyTheirColumns()
