@@ -109,6 +109,8 @@ int main(int argc, char **argv)
     const Database::Result opened = Database::open(settings, false);
     if (!opened.ok())
         return fail(opened.message);
+    int status = 0;
+    {
     const QSqlDatabase db = QSqlDatabase::database(Database::ConnectionName);
     const bool sqlite = settings.engine == DbEngine::Sqlite;
 
@@ -118,7 +120,6 @@ int main(int argc, char **argv)
                 sqlite ? "SQLite" : "PostgreSQL", qPrintable(dept), GeneratorToday.year(), runs);
     std::printf("%-18s %10s %8s %s\n", "list", "ms", "rows", "target");
 
-    int status = 0;
     for (const QueryLists::Member &m : QueryLists::members()) {
         if (m.employeeList)
             continue;
@@ -138,6 +139,7 @@ int main(int argc, char **argv)
         }
         std::printf("%-18s %10.1f %8d %s\n", qPrintable(m.name), t.medianMs, t.rows, qPrintable(target));
     }
+    }   // the connection's handle is gone before it closes
     Database::close();
     return status;
 }
