@@ -21,6 +21,7 @@
 #include "widgets/modal.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -223,6 +224,7 @@ private slots:
     void memoDate();
     void membersHaveTheirNames();
     void eventListWindow();
+    void keys();
     void failedStatementLeavesTheListEmpty();
     void thisYearFollowsTheClock();
     void detailPagesKeepResultsButDisableButtons();
@@ -470,6 +472,40 @@ void TestQueries::eventListWindow()
     QVERIFY(w.ReportGetValue(QStringLiteral("other")).isEmpty());
 }
 
+void TestQueries::keys()
+{
+    TestDatabase t;
+    QVERIFY2(t.ok(), qPrintable(t.error()));
+    QVERIFY(loadFixture(t));
+    TdmData dm;
+    QueryListWindow w({*QueryLists::member(QStringLiteral("TfrmQCdetailTJ"))}, &dm);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    auto *name = child<QLineEdit>(&w, "edtName");
+    name->setFocus();
+    QTRY_VERIFY(name->hasFocus());
+
+    // End before a query: its button is disabled, nothing moves.
+    QTest::keyClick(name, Qt::Key_End);
+    QCOMPARE(w.currentPage()->grid()->currentRow(), -1);
+    // Enter walks to the next field without querying; Ctrl+Q queries.
+    QTest::keyClick(name, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), child<QWidget>(&w, "cbeDept"));
+    QCOMPARE(w.currentPage()->model()->rowCount(), 0);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Q, Qt::ControlModifier);
+    QCOMPARE(w.currentPage()->model()->rowCount(), 3);
+    // End and Home walk the list from a condition field.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+    QCOMPARE(w.currentPage()->grid()->currentRow(), 2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
+    QCOMPARE(w.currentPage()->grid()->currentRow(), 0);
+    QVERIFY(!child<QToolButton>(&w, "tbFirst")->isEnabled());
+    // Esc closes.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QVERIFY(!w.isVisible());
+}
+
 void TestQueries::failedStatementLeavesTheListEmpty()
 {
     TestDatabase t;
@@ -698,6 +734,8 @@ void TestQueries::resignationDialogFromTheList()
     SetModalHandler([&](QDialog *d) {
         auto *date = child<DateBox>(d, "dtpLZdate");
         loadedUnticked = !date->isChecked() && date->date() == QDate::currentDate();
+        if (const QString shots = qEnvironmentVariable("QARVEL_SHOTS"); !shots.isEmpty())
+            d->grab().save(shots + QStringLiteral("/TDLGempLZ.png"));
         child<QComboBox>(d, "cbbLZtype")->setEditText(QStringLiteral("合同到期"));
         child<QPlainTextEdit>(d, "edtLZmem")->setPlainText(QStringLiteral("  到期不续  "));
         child<QLineEdit>(d, "edtDAcode")->setText(QStringLiteral("NEW-1"));
@@ -746,6 +784,8 @@ void TestQueries::insuranceDialogFromTheList()
                  + (child<DateBox>(d, "dtpBXEndDate")->isChecked() ? QStringLiteral("ticked") : QStringLiteral("-")) + u'|'
                  + child<QLineEdit>(d, "edtBeginDate")->text();
         loaded += child<QLineEdit>(d, "edtCode")->isReadOnly() ? QStringLiteral("|ro") : QString();
+        if (const QString shots = qEnvironmentVariable("QARVEL_SHOTS"); !shots.isEmpty())
+            d->grab().save(shots + QStringLiteral("/TDLGempBX.png"));
         begin->setChecked(false);
         child<QLineEdit>(d, "edtYangBaoCode")->setText(QStringLiteral(" YB 1 "));
         child<QPlainTextEdit>(d, "edtBXmem")->setPlainText(QStringLiteral(" 已续保 "));

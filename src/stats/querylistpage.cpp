@@ -133,6 +133,14 @@ QueryListPage::QueryListPage(const QueryLists::Member &member, TdmData *dm, QWid
     }
     for (int c = 0; c < PairsPerLine; ++c)
         fields->setColumnStretch(c * 2 + 1, 1);
+    // Enter and Tab walk the fields in the order of the form.
+    QWidget *previous = m_to;
+    for (const QueryLists::Field &f : member.fields) {
+        if (QWidget *w = m_inputs.value(f.control); w && f.match != Match::Choice) {
+            QWidget::setTabOrder(previous, w);
+            previous = w;
+        }
+    }
     panelLayout->addLayout(fields);
 
     m_grid->setObjectName(member.gridName);
