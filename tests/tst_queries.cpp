@@ -225,6 +225,7 @@ private slots:
     void membersHaveTheirNames();
     void eventListWindow();
     void keys();
+    void noDateShowsBlank();
     void failedStatementLeavesTheListEmpty();
     void thisYearFollowsTheClock();
     void detailPagesKeepResultsButDisableButtons();
@@ -470,6 +471,27 @@ void TestQueries::eventListWindow()
     // The report variables.
     QCOMPARE(w.ReportGetValue(QStringLiteral("memoDate")), QStringLiteral("奖惩日期：自 2026年01月01日 至 2026年12月31日"));
     QVERIFY(w.ReportGetValue(QStringLiteral("other")).isEmpty());
+}
+
+void TestQueries::noDateShowsBlank()
+{
+    // A contract start stored as the no-date value shows an empty cell; the
+    // list itself keeps the stored value for export and reports.
+    TestDatabase t;
+    QVERIFY2(t.ok(), qPrintable(t.error()));
+    QVERIFY(loadFixture(t));
+    TdmData dm;
+    QueryListWindow w({*QueryLists::member(QStringLiteral("TfrmHTdetailTJ"))}, &dm);
+    w.tbQueryClick();
+    QueryListPage *page = w.currentPage();
+    QCOMPARE(gridCodes(page), (QStringList{"0101", "0102"}));
+    DataGrid *grid = page->grid();
+    const int column = grid->columnIndexOfField(QStringLiteral("F_beginDate"));
+    QVERIFY(column >= 0);
+    QCOMPARE(grid->model()->index(1, column).data().toString(), QString());
+    QCOMPARE(DateText(page->model()->value(1, QStringLiteral("F_beginDate"))), NoDateText);
+    const int htDate = grid->columnIndexOfField(QStringLiteral("F_HTdate"));
+    QCOMPARE(grid->model()->index(1, htDate).data().toString(), QStringLiteral("2026-01-05"));
 }
 
 void TestQueries::keys()
