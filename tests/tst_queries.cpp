@@ -21,6 +21,7 @@
 #include "widgets/modal.h"
 
 #include <QAction>
+#include <QBrush>
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
@@ -821,6 +822,14 @@ void TestQueries::insuranceDialogFromTheList()
     QCOMPARE(t.column(QStringLiteral("select F_CBflag from t_Employee where F_code = '0102'")), QStringList{"是"});
     QCOMPARE(page->grid()->currentRow(), 1);
     QVERIFY(spy.messages().isEmpty());
+
+    // 全部: the resigned employee's row is drawn red.
+    child<QRadioButton>(&w, "RadioGroup1_2")->setChecked(true);
+    w.tbQueryClick();
+    QCOMPARE(gridCodes(page), (QStringList{"0101", "0102", "0202", "0301"}));
+    QCOMPARE(page->grid()->model()->index(2, 0).data(Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::red));
+    QVERIFY(!page->grid()->model()->index(1, 0).data(Qt::ForegroundRole).isValid());
+    page->grid()->setCurrentRow(1);
 
     // The row was deleted by another workstation after the list was read.
     QVERIFY_SQL(t, QStringLiteral("delete from t_Employee where F_code = '0102'"));
