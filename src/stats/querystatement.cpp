@@ -1,0 +1,127 @@
+#include "stats/querystatement.h"
+
+#include "app/deptfilter.h"
+#include "app/likepattern.h"
+#include "app/nodate.h"
+
+namespace QueryStatement {
+
+namespace {
+
+std::function<QDate()> &todayProvider()
+{
+    static std::function<QDate()> provider;
+    return provider;
+}
+
+QString nextParam(const ListQuery &q)
+{
+    return QStringLiteral(":p%1").arg(q.values.size());
+}
+
+void addLike(ListQuery &q, const QString &column, const QString &pattern)
+{
+    const QString param = nextParam(q);
+    q.where += QStringLiteral("and ") + LikePattern::condition(column, param) + u' ';
+    q.values.insert(param, pattern);
+}
+
+void addDate(ListQuery &q, const QString &column, const char *op, const QDate &date)
+{
+    const QString param = nextParam(q);
+    q.where += QStringLiteral("and %1 %2 %3 ").arg(column, QLatin1String(op), param);
+    q.values.insert(param, date);
+}
+
+QString chineseDate(const QDate &date)
+{
+    return date.toString(QStringLiteral("yyyy年MM月dd日"));
+}
+
+} // namespace
+
+QDate Today()
+{
+    const auto &provider = todayProvider();
+    return provider ? provider() : QDate::currentDate();
+}
+
+void SetTodayProvider(std::function<QDate()> provider)
+{
+    todayProvider() = std::move(provider);
+}
+
+Range periodRange(const QueryLists::Member &member, const QueryConditions &c)
+{
+    using QueryLists::Period;
+    Range r;
+    if (member.period != Period::None && !c.history) {
+        const int year = (c.today.isValid() ? c.today : Today()).year();
+        r.from = QDate(year, 1, 1);
+        r.to = QDate(year, 12, 31);
+        return r;
+    }
+    if (c.fromTicked)
+        r.from = c.from;
+    if (c.toTicked)
+        r.to = c.to;
+    if (member.period == Period::YearOrFixed) {
+        if (!r.from.isValid())
+            r.from = NoDate;
+        if (!r.to.isValid())
+            r.to = QDate::fromString(OpenEndDateText, Qt::ISODate);
+    }
+    return r;
+}
+
+ListQuery compose(const QueryLists::Member &member, const QueryConditions &c)
+{
+    using QueryLists::Match;
+    ListQuery q;
+    q.columns = member.columns;
+    q.from = member.from;
+    q.where = member.where;
+    q.baseOrder = member.baseOrder;
+    q.key = member.key;
+
+    const Range range = periodRange(member, c);
+    if (range.from.isValid())
+        addDate(q, member.periodColumn, ">=", range.from);
+    if (range.to.isValid())
+        addDate(q, member.periodColumn, "<=", range.to);
+
+    for (const QueryLists::Field &f : member.fields) {
+        if (!f.filters)
+            continue;
+        if (f.match == Match::Choice) {
+            const int item = c.choices.value(f.control, f.choiceDefault);
+            q.where += f.choiceWhere.value(item);
+            continue;
+        }
+        const QString text = c.texts.value(f.control).trimmed();
+        if (text.isEmpty())
+            continue;
+        if (f.deptPicker && text.startsWith(u'\\')) {
+            q.where += DeptSubtreeCondition(f.column, text, q.values, nextParam(q)).mid(1);
+            continue;
+        }
+        addLike(q, f.column, f.match == Match::Prefix ? LikePattern::startsWith(text) : LikePattern::contains(text));
+    }
+    return q;
+}
+
+QString memoDate(const QueryLists::Member &member, const QueryConditions &c)
+{
+    QString from, to;
+    if (!c.history) {
+        const int year = (c.today.isValid() ? c.today : Today()).year();
+        from = chineseDate(QDate(year, 1, 1));
+        to = chineseDate(QDate(year, 12, 31));
+    } else {
+        from = c.fromTicked ? chineseDate(c.from) : QStringLiteral("启用系统");
+        to = c.toTicked ? chineseDate(c.to) : QStringLiteral("当前日期");
+    }
+    return member.memoLead + from + QStringLiteral(" 至 ") + to;
+}
+
+} // namespace QueryStatement

@@ -1,0 +1,844 @@
+// The query and statistics lists: the statement of every member as a table
+// of cases on both engines, the windows' behaviour, and the resignation and
+// insurance dialogs' write-back.
+#include "app/apppaths.h"
+#include "app/globals.h"
+#include "app/nodate.h"
+#include "app/tdmdata.h"
+#include "events/employeedetailsstore.h"
+#include "grid/datagrid.h"
+#include "grid/sqlpagemodel.h"
+#include "messagespy.h"
+#include "report/reportpreview.h"
+#include "personnel/tfrmmain.h"
+#include "stats/querycommands.h"
+#include "stats/querylistpage.h"
+#include "stats/querylists.h"
+#include "stats/querylistwindow.h"
+#include "stats/querystatement.h"
+#include "testdatabase.h"
+#include "widgets/datebox.h"
+#include "widgets/modal.h"
+
+#include <QAction>
+#include <QBrush>
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+Q_DECLARE_METATYPE(QueryConditions)
+
+namespace {
+
+const QDate Today(2026, 6, 15);
+const QString Root = QStringLiteral("\\\\总公司");
+const QString Sales = Root + QStringLiteral("\\销售部");
+
+QVariant text(const char *s)
+{
+    return QString::fromUtf8(s);
+}
+
+bool insert(const TestDatabase &t, const QString &table, const QVariantMap &columns)
+{
+    QStringList names, params;
+    QVariantMap values;
+    for (auto it = columns.cbegin(); it != columns.cend(); ++it) {
+        names << it.key();
+        params << u':' + it.key();
+        values.insert(u':' + it.key(), it.value());
+    }
+    QString why;
+    if (!t.exec(QStringLiteral("insert into %1(%2) values(%3)").arg(table, names.join(u','), params.join(u',')), values, &why)) {
+        qWarning("%s: %s", qPrintable(table), qPrintable(why));
+        return false;
+    }
+    return true;
+}
+
+qint64 idOf(const TestDatabase &t, const char *code)
+{
+    return t.scalar(QStringLiteral("select F_ID from t_Employee where F_code = :c"), {{QStringLiteral(":c"), text(code)}})
+        .toLongLong();
+}
+
+// Six employees (two resigned, one with a quote, % and _ in his name) and
+// events of every kind around the turn of 2025/2026; "today" is 2026-06-15.
+bool loadFixture(const TestDatabase &t)
+{
+    struct Emp {
+        const char *code, *name, *dept, *sex;
+        bool resigned;
+        QVariant hired;
+        const char *cb, *da;
+    };
+    const Emp emps[] = {
+        {"0101", "王明", "\\\\总公司\\销售部", "男", false, QDate(2026, 3, 1), "是", "DA-01"},
+        {"0102", "李明华", "\\\\总公司\\销售部\\一组", "女", false, QDate(2020, 1, 1), "是", "DA-02"},
+        {"0201", "王五", "\\\\总公司\\销售部二组", "男", false, QVariant(), "否", "DA-03"},
+        {"0202", "赵六", "\\\\总公司\\人事部", "女", true, QDate(2015, 5, 5), "是", "LZ-9"},
+        {"0301", "O'Neil 50%_x", "\\\\总公司\\人事部", "男", false, NoDate, "是", "DA-05"},
+        {"0302", "钱七", "\\\\总公司\\销售部", "男", true, QDate(2010, 1, 1), "否", "LZ-7"},
+    };
+    for (const Emp &e : emps) {
+        if (!insert(t, QStringLiteral("t_Employee"),
+                    {{QStringLiteral("F_code"), text(e.code)}, {QStringLiteral("F_name"), text(e.name)},
+                     {QStringLiteral("F_dept"), text(e.dept)}, {QStringLiteral("F_sex"), text(e.sex)},
+                     {QStringLiteral("F_useFlag"), e.resigned}, {QStringLiteral("F_beginDate"), e.hired},
+                     {QStringLiteral("F_CBflag"), text(e.cb)}, {QStringLiteral("F_DAcode"), text(e.da)}}))
+            return false;
+    }
+    // Resignation details of the two who left.
+    if (!t.exec(QStringLiteral("update t_Employee set F_LZtype = :t, F_LZdate = :d, F_jiguan = :j where F_code = '0202'"),
+                {{QStringLiteral(":t"), text("辞职")}, {QStringLiteral(":d"), QDate(2025, 5, 5)}, {QStringLiteral(":j"), text("山东")}})
+        || !t.exec(QStringLiteral("update t_Employee set F_LZtype = :t, F_LZdate = :d where F_code = '0302'"),
+                   {{QStringLiteral(":t"), text("退休")}, {QStringLiteral(":d"), NoDate}}))
+        return false;
+
+    const qint64 e1 = idOf(t, "0101"), e2 = idOf(t, "0102"), e3 = idOf(t, "0201"), e4 = idOf(t, "0202"), e5 = idOf(t, "0301");
+    const auto ev = [&](const char *table, qint64 emp, const QString &dateColumn, const QDate &date, QVariantMap more) {
+        more.insert(QStringLiteral("F_empID"), emp);
+        more.insert(dateColumn, date);
+        return insert(t, QString::fromLatin1(table), more);
+    };
+    const QString D = QStringLiteral("F_QCdate");
+    const bool qc = ev("t_QCrec", e1, D, QDate(2026, 2, 1),
+                       {{"F_QCitem", text("嘉奖")}, {"F_QCtype", text("奖")}, {"F_PZdept", Sales}, {"F_Memo1", text("100%完成")}})
+                    && ev("t_QCrec", e2, D, QDate(2026, 7, 1), {{"F_QCitem", text("记过")}, {"F_QCtype", text("罚")}, {"F_Memo1", text("迟到")}})
+                    && ev("t_QCrec", e3, D, QDate(2025, 12, 31), {{"F_QCtype", text("奖")}, {"F_PZdept", Sales + QStringLiteral("二组")}})
+                    && ev("t_QCrec", e4, D, QDate(2026, 3, 3), {{"F_QCtype", text("奖")}})
+                    && ev("t_QCrec", e5, D, QDate(2026, 1, 1), {{"F_QCtype", text("奖励")}, {"F_Memo1", text("it's")}})
+                    && ev("t_QCrec", 9999, D, QDate(2026, 4, 4), {{"F_QCtype", text("奖")}});
+    const QString H = QStringLiteral("F_HTdate");
+    const bool ht = ev("t_HTrec", e2, H, QDate(2026, 1, 5), {{"F_HTcode", text("HT-2")}, {"F_HTstatus", text("有效")}, {"F_beginDate", NoDate}})
+                    && ev("t_HTrec", e1, H, QDate(2026, 5, 5), {{"F_HTcode", text("HT-1")}, {"F_HTstatus", text("终止")}})
+                    && ev("t_HTrec", e3, H, QDate(2024, 5, 5), {{"F_HTcode", text("HT-3")}});
+    const QString DD = QStringLiteral("F_DDdate");
+    const bool dd = ev("t_DDrec", e2, DD, QDate(2026, 4, 1), {{"F_NewDept", Sales + QStringLiteral("\\一组")}, {"F_OLDdept", Root}})
+                    && ev("t_DDrec", e3, DD, QDate(2026, 2, 1), {{"F_NewDept", Sales + QStringLiteral("二组")}, {"F_OLDdept", Sales}})
+                    && ev("t_DDrec", e1, DD, QDate(2026, 3, 1), {{"F_NewDept", Sales}, {"F_OLDdept", Root + QStringLiteral("\\人事部")}});
+    const QString Z = QStringLiteral("F_editDate");
+    const bool zj = ev("t_ZJZrec", e1, Z, QDate(2026, 1, 2), {{"F_IFyou", text("有证")}, {"F_jiguan", text("山东济南")}})
+                    && ev("t_ZJZrec", e2, Z, QDate(2026, 1, 3), {{"F_IFyou", text("无")}, {"F_jiguan", text("河北山东")}});
+    const bool js = ev("t_JSZrec", e1, Z, QDate(2026, 2, 2), {{"F_IFnei", text("省内")}})
+                    && ev("t_JSZrec", e2, Z, QDate(2026, 2, 3), {{"F_IFnei", text("省外")}});
+    const bool gz = ev("t_gongzuoJL", e1, QStringLiteral("F_fromDate"), QDate(2001, 1, 1), {{"F_name", text("甲公司")}})
+                    && ev("t_gongzuoJL", e2, QStringLiteral("F_fromDate"), QDate(2026, 1, 1), {{"F_name", text("乙公司")}})
+                    && ev("t_gongzuoJL", e3, QStringLiteral("F_fromDate"), QDate(2026, 1, 1), {{"F_name", text("丙公司")}})
+                    && ev("t_gongzuoJL", e5, QStringLiteral("F_fromDate"), QDate(2026, 1, 1), {{"F_name", text("丁公司")}});
+    const bool kh = ev("t_KHrec", e2, QStringLiteral("F_KHdate"), QDate(2026, 2, 2), {{"F_KHtype", text("年度")}})
+                    && ev("t_KHrec", e1, QStringLiteral("F_KHdate"), NoDate, {{"F_KHtype", text("季度")}})
+                    && ev("t_KHrec", e3, QStringLiteral("F_KHdate"), QDate(3001, 1, 1), {{"F_KHtype", text("年度")}});
+    return qc && ht && dd && zj && js && gz && kh;
+}
+
+QStringList codes(const ListQuery &q)
+{
+    SqlPageModel m;
+    if (!m.setQuery(q))
+        return {QStringLiteral("<failed: %1>").arg(m.lastError().text())};
+    QStringList out;
+    for (int r = 0; r < m.rowCount(); ++r)
+        out << m.value(r, QStringLiteral("F_code")).toString();
+    return out;
+}
+
+QueryConditions thisYear()
+{
+    QueryConditions c;
+    c.today = Today;
+    return c;
+}
+
+QueryConditions history(QDate from = {}, QDate to = {})
+{
+    QueryConditions c = thisYear();
+    c.history = true;
+    c.fromTicked = from.isValid();
+    c.from = from;
+    c.toTicked = to.isValid();
+    c.to = to;
+    return c;
+}
+
+QueryConditions with(QueryConditions c, const char *control, const QString &value)
+{
+    c.texts.insert(QString::fromLatin1(control), value);
+    return c;
+}
+
+QueryConditions choose(QueryConditions c, const char *control, int item)
+{
+    c.choices.insert(QString::fromLatin1(control), item);
+    return c;
+}
+
+const QueryLists::Member &memberNamed(const QString &name)
+{
+    if (name.startsWith(QStringLiteral("page")))
+        return QueryLists::detailPages().at(name.mid(4).toInt() - 1);
+    return *QueryLists::member(name);
+}
+
+// Finds a child by objectName or fails the test.
+template<typename T>
+T *child(QObject *parent, const char *name)
+{
+    T *w = parent->findChild<T *>(QString::fromLatin1(name));
+    if (!w)
+        qWarning("no child %s", name);
+    return w;
+}
+
+QStringList gridCodes(QueryListPage *page)
+{
+    QStringList out;
+    for (int r = 0; r < page->model()->rowCount(); ++r)
+        out << page->model()->value(r, QStringLiteral("F_code")).toString();
+    return out;
+}
+
+} // namespace
+
+class TestQueries : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init() { QueryStatement::SetTodayProvider([] { return Today; }); }
+    void cleanup()
+    {
+        QueryStatement::SetTodayProvider({});
+        SetModalHandler({});
+    }
+    void statements_data();
+    void statements();
+    void memoDate_data();
+    void memoDate();
+    void membersHaveTheirNames();
+    void eventListWindow();
+    void keys();
+    void noDateShowsBlank();
+    void failedStatementLeavesTheListEmpty();
+    void thisYearFollowsTheClock();
+    void detailPagesKeepResultsButDisableButtons();
+    void commandsOpenTheirWindows();
+    void printsWithCompanyAndPeriod();
+    void detailsWriteOnlyTheirColumns_data() { TestDatabase::addEngineColumn(); TestDatabase::addEngineRows(); }
+    void detailsWriteOnlyTheirColumns();
+    void resignationDialogFromTheList();
+    void insuranceDialogFromTheList();
+};
+
+void TestQueries::statements_data()
+{
+    QTest::addColumn<DbEngine>("engine");
+    QTest::addColumn<QString>("member");
+    QTest::addColumn<QueryConditions>("conditions");
+    QTest::addColumn<QStringList>("expected");
+    const bool pg = TestDatabase::postgresConfigured();
+    for (const auto &[tag, engine] : {std::pair{"sqlite", DbEngine::Sqlite}, std::pair{"postgresql", DbEngine::PostgreSql}}) {
+        if (engine == DbEngine::PostgreSql && !pg)
+            continue;
+        const auto row = [&](const char *member, const char *name, const QueryConditions &c, const QStringList &expected) {
+            QTest::addRow("%s %s %s", tag, member, name) << engine << QString::fromLatin1(member) << c << expected;
+        };
+        const char *QC = "TfrmQCdetailTJ";
+        // Order: by the reward date; resigned employees and orphan events never listed.
+        row(QC, "this year, nothing filled", thisYear(), {"0301", "0101", "0102"});
+        row(QC, "history without pickers", history(), {"0201", "0301", "0101", "0102"});
+        row(QC, "history from", history(QDate(2026, 1, 1)), {"0301", "0101", "0102"});
+        row(QC, "history to", history({}, QDate(2025, 12, 31)), {"0201"});
+        QueryConditions ticked = history(QDate(2030, 1, 1), QDate(2030, 2, 1));
+        ticked.history = false;
+        row(QC, "ticked pickers ignored with this year", ticked, {"0301", "0101", "0102"});
+        row(QC, "blank field adds nothing", with(thisYear(), "edtName", QStringLiteral("   ")), {"0301", "0101", "0102"});
+        row(QC, "name contains", with(thisYear(), "edtName", QStringLiteral("明")), {"0101", "0102"});
+        row(QC, "value trimmed", with(history(), "edtName", QStringLiteral(" 王 ")), {"0201", "0101"});
+        row(QC, "sex is a prefix", with(thisYear(), "cbbSex", QStringLiteral("男")), {"0301", "0101"});
+        row(QC, "type is a prefix", with(thisYear(), "cbbQCtype", QStringLiteral("奖")), {"0301", "0101"});
+        row(QC, "type prefix, not contains", with(thisYear(), "cbbQCtype", QStringLiteral("励")), {});
+        row(QC, "department subtree, not the sibling", with(history(), "cbeDept", Sales), {"0101", "0102"});
+        row(QC, "department path with trailing separator", with(history(), "cbeDept", Sales + u'\\'), {"0101", "0102"});
+        row(QC, "typed department text is contained", with(history(), "cbeDept", QStringLiteral("销售")), {"0201", "0101", "0102"});
+        row(QC, "approving department subtree", with(history(), "cbePZdept", Sales), {"0101"});
+        row(QC, "percent is text", with(thisYear(), "edtMemo1", QStringLiteral("%")), {"0101"});
+        row(QC, "quote is text", with(thisYear(), "edtMemo1", QStringLiteral("'")), {"0301"});
+        row(QC, "underscore is text", with(thisYear(), "edtName", QStringLiteral("%_")), {"0301"});
+        row(QC, "quote in a name", with(thisYear(), "edtName", QStringLiteral("o'neil")), {"0301"});
+        row(QC, "two conditions", with(with(history(), "edtName", QStringLiteral("王")), "cbeDept", Sales), {"0101"});
+
+        const char *HT = "TfrmHTdetailTJ";
+        row(HT, "this year by employee code", thisYear(), {"0101", "0102"});
+        row(HT, "status filters", with(thisYear(), "cbbHTstatus", QStringLiteral("有")), {"0102"});
+        row(HT, "contract number contains", with(history(), "edtHTcode", QStringLiteral("-3")), {"0201"});
+
+        const char *DD = "TfrmDDdetailTJ";
+        row(DD, "this year by transfer date", thisYear(), {"0201", "0101", "0102"});
+        row(DD, "new department subtree", with(thisYear(), "cbeNewDept", Sales), {"0101", "0102"});
+        row(DD, "old department subtree", with(thisYear(), "cbeOLDdept", Root), {"0201", "0101", "0102"});
+
+        const char *ZJ = "TfrmZJZdetailTJ";
+        row(ZJ, "all", thisYear(), {"0101", "0102"});
+        row(ZJ, "with permit", choose(thisYear(), "RadioGroup2", 1), {"0101"});
+        row(ZJ, "without permit", choose(thisYear(), "RadioGroup2", 2), {"0102"});
+        row(ZJ, "native place is a prefix", with(thisYear(), "edtJiguan", QStringLiteral("山东")), {"0101"});
+
+        const char *JS = "TfrmJSZdetailTJ";
+        row(JS, "all", thisYear(), {"0101", "0102"});
+        row(JS, "in the province", choose(thisYear(), "RadioGroup2", 1), {"0101"});
+        row(JS, "outside the province", choose(thisYear(), "RadioGroup2", 2), {"0102"});
+
+        const char *BX = "TfrmBXdetailTJ";
+        row(BX, "insured and working by default", thisYear(), {"0101", "0102", "0301"});
+        row(BX, "insured and resigned", choose(thisYear(), "RadioGroup1", 1), {"0202"});
+        row(BX, "insured, all", choose(thisYear(), "RadioGroup1", 2), {"0101", "0102", "0202", "0301"});
+        row(BX, "hired from", history(QDate(2020, 1, 1)), {"0101", "0102"});
+        row(BX, "name is a prefix", with(thisYear(), "edtName", QStringLiteral("明")), {});
+        row(BX, "department subtree", with(thisYear(), "cbeDept", Sales), {"0101", "0102"});
+
+        const char *LZ = "TfrmLZdetailTJ";
+        row(LZ, "every resigned employee", thisYear(), {"0202", "0302"});
+        row(LZ, "leaving date range drops no-date", history(QDate(2000, 1, 1)), {"0202"});
+        row(LZ, "type is a prefix", with(thisYear(), "cbbLZtype", QStringLiteral("退")), {"0302"});
+        row(LZ, "file number field", with(thisYear(), "edtMovePhone", QStringLiteral("-9")), {"0202"});
+        row(LZ, "department subtree", with(thisYear(), "cbeDept", Sales), {"0302"});
+        row(LZ, "native place contains", with(thisYear(), "edtJiguan", QStringLiteral("东")), {"0202"});
+
+        // Detail statistics: pages 1 and 2 take the period from the hiring date.
+        row("page1", "hired this year", thisYear(), {"0101"});
+        row("page1", "history: fixed bounds keep no-date, drop NULL", history(), {"0101", "0102", "0301"});
+        row("page1", "history to", history({}, QDate(2021, 1, 1)), {"0102", "0301"});
+        row("page1", "department on page one", with(history(), "cbeDept1", Sales), {"0101", "0102"});
+        row("page3", "appraisals this year", thisYear(), {"0102"});
+        row("page3", "history: outside the fixed bounds dropped", history(), {"0101", "0102"});
+        row("page3", "type is a prefix", with(history(), "cbbKHtype3", QStringLiteral("年")), {"0102"});
+        row("page4", "salary adjustments, none", thisYear(), {});
+        row("page2", "training, none", history(), {});
+    }
+}
+
+void TestQueries::statements()
+{
+    QFETCH(DbEngine, engine);
+    QFETCH(QString, member);
+    QFETCH(QueryConditions, conditions);
+    QFETCH(QStringList, expected);
+    TestDatabase t(engine);
+    QVERIFY2(t.ok(), qPrintable(t.error()));
+    QVERIFY(loadFixture(t));
+    QCOMPARE(codes(QueryStatement::compose(memberNamed(member), conditions)), expected);
+}
+
+void TestQueries::memoDate_data()
+{
+    QTest::addColumn<QString>("member");
+    QTest::addColumn<QueryConditions>("conditions");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("this year") << QStringLiteral("TfrmQCdetailTJ") << thisYear()
+                               << QStringLiteral("奖惩日期：自 2026年01月01日 至 2026年12月31日");
+    QueryConditions newYear = thisYear();
+    newYear.today = QDate(2027, 1, 1);
+    QTest::newRow("the year of the query's day") << QStringLiteral("TfrmDDdetailTJ") << newYear
+                                                 << QStringLiteral("调动日期：自 2027年01月01日 至 2027年12月31日");
+    QTest::newRow("history, no picker") << QStringLiteral("TfrmQCdetailTJ") << history()
+                                        << QStringLiteral("奖惩日期：自 启用系统 至 当前日期");
+    QTest::newRow("history, from ticked") << QStringLiteral("TfrmHTdetailTJ") << history(QDate(2005, 3, 1))
+                                          << QStringLiteral("日    期：自 2005年03月01日 至 当前日期");
+    QTest::newRow("detail page") << QStringLiteral("page3") << history({}, QDate(2026, 2, 9))
+                                 << QStringLiteral("日    期：自 启用系统 至 2026年02月09日");
+}
+
+void TestQueries::memoDate()
+{
+    QFETCH(QString, member);
+    QFETCH(QueryConditions, conditions);
+    QFETCH(QString, expected);
+    QCOMPARE(QueryStatement::memoDate(memberNamed(member), conditions), expected);
+}
+
+void TestQueries::membersHaveTheirNames()
+{
+    // Every condition field, picker, grid and button is found by its name, and
+    // each window shows its conditions unclipped in one screen of 1280x800.
+    TestDatabase t;
+    QVERIFY2(t.ok(), qPrintable(t.error()));
+    TdmData dm;
+    QVector<QVector<QueryLists::Member>> windows;
+    for (const QueryLists::Member &m : QueryLists::members())
+        windows << QVector<QueryLists::Member>{m};
+    windows << QueryLists::detailPages();
+    for (const auto &pages : windows) {
+        QueryListWindow w(pages, &dm);
+        QCOMPARE(w.objectName(), pages.first().name);
+        w.show();
+        QVERIFY(w.width() <= 1280 && w.height() <= 800);
+        for (int p = 0; p < w.pageCount(); ++p) {
+            QueryListPage *page = w.page(p);
+            if (auto *tabs = w.findChild<QTabWidget *>(QStringLiteral("PageControl1")))
+                tabs->setCurrentIndex(p);
+            QVERIFY(page->findChild<DataGrid *>(pages.at(p).gridName));
+            QVERIFY(page->findChild<DateBox *>(pages.at(p).fromName));
+            QVERIFY(page->findChild<DateBox *>(pages.at(p).toName));
+            for (const QueryLists::Field &f : pages.at(p).fields) {
+                QWidget *input = page->findChild<QWidget *>(f.control);
+                QVERIFY2(input, qPrintable(f.control));
+                QVERIFY2(input->isVisible(), qPrintable(f.control));
+                QVERIFY2(input->width() >= input->minimumSizeHint().width(), qPrintable(f.control));
+            }
+            for (QLabel *label : page->conditionPanel()->findChildren<QLabel *>()) {
+                if (label->isVisible())
+                    QVERIFY2(label->width() >= label->sizeHint().width(), qPrintable(label->text()));
+            }
+        }
+        for (const char *b : {"tbQuery", "tbFirst", "tbPrior", "tbNext", "tbLast", "tbPrint", "tbSet", "tbExpert", "tbExit"})
+            QVERIFY(w.findChild<QToolButton *>(QString::fromLatin1(b)));
+        QCOMPARE(bool(w.findChild<QToolButton *>(QStringLiteral("tbEdit"))), pages.first().employeeList);
+        // QARVEL_SHOTS=<folder> keeps a picture of each window for a look.
+        if (const QString shots = qEnvironmentVariable("QARVEL_SHOTS"); !shots.isEmpty())
+            w.grab().save(shots + u'/' + w.objectName() + QStringLiteral(".png"));
+    }
+}
+
+void TestQueries::eventListWindow()
+{
+    TestDatabase t;
+    QVERIFY2(t.ok(), qPrintable(t.error()));
+    QVERIFY(loadFixture(t));
+    TdmData dm;
+    QueryListWindow w({*QueryLists::member(QStringLiteral("TfrmQCdetailTJ"))}, &dm);
+    QueryListPage *page = w.currentPage();
+    auto *tbFirst = child<QToolButton>(&w, "tbFirst");
+    auto *tbPrior = child<QToolButton>(&w, "tbPrior");
+    auto *tbNext = child<QToolButton>(&w, "tbNext");
+    auto *tbLast = child<QToolButton>(&w, "tbLast");
+    auto *tbPrint = child<QToolButton>(&w, "tbPrint");
+    auto *count = child<QLabel>(&w, "StatusPanel3");
+
+    // Opening runs no query.
+    QCOMPARE(page->model()->rowCount(), 0);
+    QVERIFY(!tbFirst->isEnabled() && !tbPrint->isEnabled());
+    QCOMPARE(count->text(), QString());
+    QVERIFY(child<QLabel>(&w, "StatusPanel4")->text().endsWith(QStringLiteral("  ")));
+
+    // 历史 shows the range panel; back to 本年 hides it and ignores ticked pickers.
+    w.show();
+    auto *range = child<QWidget>(&w, "pCSdate");
+    QVERIFY(!range->isVisible());
+    page->setHistory(true);
+    QVERIFY(range->isVisible());
+    child<DateBox>(&w, "dtpTodate")->setDate(QDate(2025, 12, 31));
+    child<DateBox>(&w, "dtpTodate")->setChecked(true);
+    w.tbQueryClick();
+    QCOMPARE(gridCodes(page), QStringList{"0201"});
+    page->setHistory(false);
+    QVERIFY(!range->isVisible());
+    w.tbQueryClick();
+    QCOMPARE(gridCodes(page), (QStringList{"0301", "0101", "0102"}));
+    QCOMPARE(count->text(), QStringLiteral("记录数/3"));
+    QVERIFY(tbFirst->isEnabled() && tbPrint->isEnabled());
+
+    // Navigation: reaching an end disables its buttons only on the next press.
+    DataGrid *grid = page->grid();
+    w.tbLastClick();
+    QCOMPARE(grid->currentRow(), 2);
+    QVERIFY(!tbLast->isEnabled() && !tbNext->isEnabled() && tbFirst->isEnabled());
+    w.tbPriorClick();
+    w.tbPriorClick();
+    QCOMPARE(grid->currentRow(), 0);
+    QVERIFY(tbPrior->isEnabled());
+    w.tbPriorClick();
+    QVERIFY(!tbPrior->isEnabled() && !tbFirst->isEnabled() && tbNext->isEnabled());
+
+    // A memo title changes the marker, not the order; other titles sort.
+    grid->titleClick(grid->columnIndexOfField(QStringLiteral("F_memo1")));
+    QCOMPARE(gridCodes(page), (QStringList{"0301", "0101", "0102"}));
+    grid->titleClick(grid->columnIndexOfField(QStringLiteral("F_code")));
+    QCOMPARE(gridCodes(page), (QStringList{"0101", "0102", "0301"}));
+
+    // No match: the count says 0.
+    child<QLineEdit>(&w, "edtName")->setText(QStringLiteral("无此人"));
+    w.tbQueryClick();
+    QCOMPARE(count->text(), QStringLiteral("记录数/0"));
+
+    // The report variables.
+    QCOMPARE(w.ReportGetValue(QStringLiteral("memoDate")), QStringLiteral("奖惩日期：自 2026年01月01日 至 2026年12月31日"));
+    QVERIFY(w.ReportGetValue(QStringLiteral("other")).isEmpty());
+}
+
+void TestQueries::noDateShowsBlank()
+{
+    // A contract start stored as the no-date value shows an empty cell; the
+    // list itself keeps the stored value for export and reports.
+    TestDatabase t;
+    QVERIFY2(t.ok(), qPrintable(t.error()));
+    QVERIFY(loadFixture(t));
+    TdmData dm;
+    QueryListWindow w({*QueryLists::member(QStringLiteral("TfrmHTdetailTJ"))}, &dm);
+    w.tbQueryClick();
+    QueryListPage *page = w.currentPage();
+    QCOMPARE(gridCodes(page), (QStringList{"0101", "0102"}));
+    DataGrid *grid = page->grid();
+    const int column = grid->columnIndexOfField(QStringLiteral("F_beginDate"));
+    QVERIFY(column >= 0);
+    QCOMPARE(grid->model()->index(1, column).data().toString(), QString());
+    QCOMPARE(DateText(page->model()->value(1, QStringLiteral("F_beginDate"))), NoDateText);
+    const int htDate = grid->columnIndexOfField(QStringLiteral("F_HTdate"));
+    QCOMPARE(grid->model()->index(1, htDate).data().toString(), QStringLiteral("2026-01-05"));
+}
+
+void TestQueries::keys()
+{
+    TestDatabase t;
+    QVERIFY2(t.ok(), qPrintable(t.error()));
+    QVERIFY(loadFixture(t));
+    TdmData dm;
+    QueryListWindow w({*QueryLists::member(QStringLiteral("TfrmQCdetailTJ"))}, &dm);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    auto *name = child<QLineEdit>(&w, "edtName");
+    name->setFocus();
+    QTRY_VERIFY(name->hasFocus());
+
+    // End before a query: its button is disabled, nothing moves.
+    QTest::keyClick(name, Qt::Key_End);
+    QCOMPARE(w.currentPage()->grid()->currentRow(), -1);
+    // Enter walks to the next field without querying; Ctrl+Q queries.
+    QTest::keyClick(name, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), child<QWidget>(&w, "cbeDept"));
+    QCOMPARE(w.currentPage()->model()->rowCount(), 0);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Q, Qt::ControlModifier);
+    QCOMPARE(w.currentPage()->model()->rowCount(), 3);
+    // End and Home walk the list from a condition field.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+    QCOMPARE(w.currentPage()->grid()->currentRow(), 2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
+    QCOMPARE(w.currentPage()->grid()->currentRow(), 0);
+    QVERIFY(!child<QToolButton>(&w, "tbFirst")->isEnabled());
+    // Esc closes.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QVERIFY(!w.isVisible());
+}
+
+void TestQueries::failedStatementLeavesTheListEmpty()
+{
+    TestDatabase t;
+    QVERIFY2(t.ok(), qPrintable(t.error()));
+    QVERIFY(loadFixture(t));
+    QVERIFY_SQL(t, QStringLiteral("drop table t_QCrec"));
+    TdmData dm;
+    MessageSpy spy;
+    QueryListWindow w({*QueryLists::member(QStringLiteral("TfrmQCdetailTJ"))}, &dm);
+    w.tbQueryClick();
+    QCOMPARE(spy.last(), TdmData::OpenFailedText);
+    QCOMPARE(spy.lastStyle(), int(MessError));
+    QCOMPARE(w.currentPage()->model()->rowCount(), 0);
+    QCOMPARE(child<QLabel>(&w, "StatusPanel3")->text(), QStringLiteral("记录数/0"));
+    QVERIFY(child<QToolButton>(&w, "tbFirst")->isEnabled());
+}
+
+void TestQueries::thisYearFollowsTheClock()
+{
+    // A window left open over New Year's night queries the new year.
+    TestDatabase t;
+    QVERIFY2(t.ok(), qPrintable(t.error()));
+    QVERIFY(loadFixture(t));
+    TdmData dm;
+    QDate now(2025, 12, 31);
+    QueryStatement::SetTodayProvider([&now] { return now; });
+    QueryListWindow w({*QueryLists::member(QStringLiteral("TfrmQCdetailTJ"))}, &dm);
+    w.tbQueryClick();
+    QCOMPARE(gridCodes(w.currentPage()), QStringList{"0201"});
+    now = QDate(2026, 1, 1);
+    w.tbQueryClick();
+    QCOMPARE(gridCodes(w.currentPage()), (QStringList{"0301", "0101", "0102"}));
+    QCOMPARE(w.ReportGetValue(QStringLiteral("memoDate")), QStringLiteral("奖惩日期：自 2026年01月01日 至 2026年12月31日"));
+}
+
+void TestQueries::detailPagesKeepResultsButDisableButtons()
+{
+    TestDatabase t;
+    QVERIFY2(t.ok(), qPrintable(t.error()));
+    QVERIFY(loadFixture(t));
+    TdmData dm;
+    QueryListWindow w(QueryLists::detailPages(), &dm);
+    QCOMPARE(w.objectName(), QStringLiteral("TfrmEmpInfoDetailTJ"));
+    auto *tabs = child<QTabWidget>(&w, "PageControl1");
+    auto *tbPrint = child<QToolButton>(&w, "tbPrint");
+    QCOMPARE(tabs->count(), 4);
+    QCOMPARE(tabs->tabText(3), QStringLiteral("调薪记录列表"));
+    w.tbQueryClick();
+    QCOMPARE(gridCodes(w.page(0)), QStringList{"0101"});
+    QVERIFY(tbPrint->isEnabled());
+    tabs->setCurrentIndex(1);
+    QVERIFY(!tbPrint->isEnabled());
+    tabs->setCurrentIndex(0);
+    QVERIFY(!tbPrint->isEnabled());
+    QCOMPARE(gridCodes(w.page(0)), QStringList{"0101"});
+
+    // Page 3's own choices make its date text.
+    tabs->setCurrentIndex(2);
+    w.page(2)->setHistory(true);
+    w.tbQueryClick();
+    QCOMPARE(gridCodes(w.page(2)), (QStringList{"0101", "0102"}));
+    QCOMPARE(w.ReportGetValue(QStringLiteral("memoDate")), QStringLiteral("日    期：自 启用系统 至 当前日期"));
+    // The appraisal page's sex box offers nothing but takes typed text.
+    auto *sex3 = child<QComboBox>(&w, "cbbSex3");
+    QCOMPARE(sex3->count(), 0);
+    QVERIFY(sex3->isEditable());
+    QCOMPARE(child<QComboBox>(&w, "cbbSex1")->count(), 2);
+}
+
+void TestQueries::commandsOpenTheirWindows()
+{
+    TestDatabase t;
+    QVERIFY2(t.ok(), qPrintable(t.error()));
+    TdmData dm;
+    TFrmMain main(&dm);
+    ConnectQueryCommands(&main, &dm);
+    QStringList opened;
+    SetModalHandler([&opened](QDialog *d) {
+        opened << d->objectName() + u'/' + d->windowTitle();
+        return int(QDialog::Rejected);
+    });
+    for (const char *a : {"Action404", "Action405", "Action406", "Action407", "Action408", "Action409", "Action213", "Action214"}) {
+        QAction *action = main.command(QString::fromLatin1(a));
+        QVERIFY(action && action->isEnabled());
+        action->trigger();
+    }
+    QCOMPARE(opened, (QStringList{"TfrmEmpInfoDetailTJ/员工信息明细统计", "TfrmHTdetailTJ/员工合同档案查询统计列表",
+                                  "TfrmDDdetailTJ/员工调动查询统计列表", "TfrmQCdetailTJ/员工奖惩记录查询统计列表",
+                                  "TfrmZJZdetailTJ/员工暂住证查询统计列表", "TfrmJSZdetailTJ/员工计生证查询统计列表",
+                                  "TfrmBXdetailTJ/员工保险管理", "TfrmLZdetailTJ/员工离职管理"}));
+}
+
+void TestQueries::printsWithCompanyAndPeriod()
+{
+    TestDatabase t;
+    QVERIFY2(t.ok(), qPrintable(t.error()));
+    QVERIFY(loadFixture(t));
+    TdmData dm;
+    AppPaths::setProgramDir(QStringLiteral(QARVEL_SOURCE_RESOURCES));
+    CurrentCompany = QStringLiteral("测试公司");
+    QTemporaryDir out;
+    const auto printed = [&](QueryListWindow &w) {
+        QString text;
+        SetModalHandler([&](QDialog *d) {
+            if (auto *preview = qobject_cast<ReportPreview *>(d)) {
+                const QString file = out.filePath(QStringLiteral("r.txt"));
+                if (preview->exportText(file)) {
+                    QFile f(file);
+                    if (f.open(QIODevice::ReadOnly))
+                        text = QString::fromUtf8(f.readAll());
+                }
+            }
+            return int(QDialog::Accepted);
+        });
+        w.tbPrintClick();
+        return text;
+    };
+
+    QueryListWindow qc({*QueryLists::member(QStringLiteral("TfrmQCdetailTJ"))}, &dm);
+    QCOMPARE(printed(qc), QString());   // nothing queried: nothing printed
+    qc.tbQueryClick();
+    QString text = printed(qc);
+    QVERIFY2(text.contains(QStringLiteral("测试公司")), qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral("奖惩日期：自 2026年01月01日 至 2026年12月31日")));
+    QVERIFY(text.contains(QStringLiteral("嘉奖")));
+
+    QueryListWindow lz({*QueryLists::member(QStringLiteral("TfrmLZdetailTJ"))}, &dm);
+    lz.tbQueryClick();
+    text = printed(lz);
+    QVERIFY(text.contains(QStringLiteral("离职日期：自 启用系统 至 记帐最后一天")));
+    QVERIFY(text.contains(QStringLiteral("赵六")));
+
+    QueryListWindow detail(QueryLists::detailPages(), &dm);
+    detail.findChild<QTabWidget *>(QStringLiteral("PageControl1"))->setCurrentIndex(2);
+    detail.page(2)->setHistory(true);
+    detail.tbQueryClick();
+    text = printed(detail);
+    // HTML folds the blanks of "日    期"; the range itself is whole.
+    QVERIFY2(text.contains(QStringLiteral("期：自 启用系统 至 当前日期")), qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral("年度")));
+    AppPaths::setProgramDir(QString());
+}
+
+void TestQueries::detailsWriteOnlyTheirColumns()
+{
+    QFETCH(DbEngine, engine);
+    using namespace EmployeeDetailsStore;
+    TestDatabase t(engine);
+    QVERIFY2(t.ok(), qPrintable(t.error()));
+    QVERIFY(loadFixture(t));
+    const qint64 id = idOf(t, "0202");
+    const auto row = [&](qint64 who) {
+        QSqlQuery q(t.db());
+        q.prepare(QStringLiteral("select F_code,F_name,F_dept,F_useFlag,F_CBflag,F_beginDate,F_LZtype,F_LZdate,F_LZmem,"
+                                 "F_DAcode,F_bxBeginDate,F_bxEndDate,F_bxMem,F_yangbaoCode,F_yibaoCode from t_Employee where F_ID = :id"));
+        q.bindValue(QStringLiteral(":id"), who);
+        QStringList out;
+        if (q.exec() && q.next()) {
+            for (int i = 0; i < 15; ++i)
+                out << (q.value(i).metaType().id() == QMetaType::QDate ? DateText(q.value(i)) : q.value(i).toString());
+        }
+        return out;
+    };
+    const QStringList before = row(id);
+    const QStringList other = row(idOf(t, "0101"));
+
+    QString why;
+    QCOMPARE(save(t.db(), id, resignationFromInput(QStringLiteral("调走"), NoDate, QStringLiteral("  回老家 "), QStringLiteral(" A-1 ")), &why),
+             Outcome::Written);
+    QStringList expected = before;
+    expected[6] = QStringLiteral("调走");
+    expected[7] = NoDateText;
+    expected[8] = QStringLiteral("回老家");
+    expected[9] = QStringLiteral("A-1");
+    QCOMPARE(row(id), expected);
+
+    QCOMPARE(save(t.db(), id, insuranceFromInput(QDate(2026, 1, 1), NoDate, QStringLiteral(" 备注 "), QStringLiteral(" Y1 "), QStringLiteral("B2 ")), &why),
+             Outcome::Written);
+    expected[10] = QStringLiteral("2026-01-01");
+    expected[11] = NoDateText;
+    expected[12] = QStringLiteral("备注");
+    expected[13] = QStringLiteral(" Y1 ");
+    expected[14] = QStringLiteral("B2 ");
+    QCOMPARE(row(id), expected);
+    QCOMPARE(row(idOf(t, "0101")), other);
+
+    // A file number longer than its 50 characters is refused whole.
+    QCOMPARE(save(t.db(), id, resignationFromInput(QStringLiteral("辞退"), QDate(2026, 2, 2), QString(), QString(51, u'x')), &why),
+             Outcome::Refused);
+    QCOMPARE(row(id), expected);
+    QVERIFY(failureText(Outcome::Refused, why).startsWith(QStringLiteral("保存失败")));
+
+    // Deleted meanwhile on another workstation.
+    QVERIFY_SQL(t, QStringLiteral("delete from t_Employee where F_code = '0202'"));
+    QCOMPARE(save(t.db(), id, insuranceFromInput(NoDate, NoDate, QString(), QString(), QString())), Outcome::Gone);
+    QCOMPARE(row(idOf(t, "0101")), other);
+}
+
+void TestQueries::resignationDialogFromTheList()
+{
+    TestDatabase t;
+    QVERIFY2(t.ok(), qPrintable(t.error()));
+    QVERIFY(loadFixture(t));
+    TdmData dm;
+    MessageSpy spy;
+    QueryListWindow w({*QueryLists::member(QStringLiteral("TfrmLZdetailTJ"))}, &dm);
+    QueryListPage *page = w.currentPage();
+
+    // Nothing listed: a message and no dialog.
+    int dialogs = 0;
+    SetModalHandler([&dialogs](QDialog *) { ++dialogs; return int(QDialog::Rejected); });
+    w.tbEditClick();
+    QCOMPARE(dialogs, 0);
+    QCOMPARE(spy.lastStyle(), int(MessInfo));
+
+    w.tbQueryClick();
+    QCOMPARE(gridCodes(page), (QStringList{"0202", "0302"}));
+    page->grid()->setCurrentRow(1);   // 钱七, leaving date never given
+
+    // Cancel changes nothing.
+    w.tbEditClick();
+    QCOMPARE(dialogs, 1);
+    QCOMPARE(t.scalar(QStringLiteral("select F_LZtype from t_Employee where F_code = '0302'")).toString(), QStringLiteral("退休"));
+
+    bool loadedUnticked = false;
+    SetModalHandler([&](QDialog *d) {
+        auto *date = child<DateBox>(d, "dtpLZdate");
+        loadedUnticked = !date->isChecked() && date->date() == QDate::currentDate();
+        if (const QString shots = qEnvironmentVariable("QARVEL_SHOTS"); !shots.isEmpty())
+            d->grab().save(shots + QStringLiteral("/TDLGempLZ.png"));
+        child<QComboBox>(d, "cbbLZtype")->setEditText(QStringLiteral("合同到期"));
+        child<QPlainTextEdit>(d, "edtLZmem")->setPlainText(QStringLiteral("  到期不续  "));
+        child<QLineEdit>(d, "edtDAcode")->setText(QStringLiteral("NEW-1"));
+        return int(QDialog::Accepted);
+    });
+    w.tbEditClick();
+    QVERIFY(loadedUnticked);
+    QCOMPARE(t.column(QStringLiteral("select F_LZtype from t_Employee where F_code = '0302'")), QStringList{"合同到期"});
+    QCOMPARE(t.column(QStringLiteral("select F_LZmem from t_Employee where F_code = '0302'")), QStringList{"到期不续"});
+    QCOMPARE(t.scalar(QStringLiteral("select F_useFlag from t_Employee where F_code = '0302'")).toBool(), true);
+    // The list shows the new values on the same employee, the date cell blank.
+    QCOMPARE(page->grid()->currentRow(), 1);
+    QCOMPARE(page->model()->value(1, QStringLiteral("F_DAcode")).toString(), QStringLiteral("NEW-1"));
+    QVERIFY(IsNoDate(page->model()->value(1, QStringLiteral("F_LZdate"))));
+
+    // A refused write is reported and changes nothing.
+    SetModalHandler([&](QDialog *d) {
+        child<QLineEdit>(d, "edtDAcode")->setText(QString(60, u'x'));
+        child<QComboBox>(d, "cbbLZtype")->setEditText(QStringLiteral("辞退"));
+        return int(QDialog::Accepted);
+    });
+    w.tbEditClick();
+    QCOMPARE(spy.lastStyle(), int(MessError));
+    QCOMPARE(t.column(QStringLiteral("select F_LZtype from t_Employee where F_code = '0302'")), QStringList{"合同到期"});
+}
+
+void TestQueries::insuranceDialogFromTheList()
+{
+    TestDatabase t;
+    QVERIFY2(t.ok(), qPrintable(t.error()));
+    QVERIFY(loadFixture(t));
+    QVERIFY_SQL(t, QStringLiteral("update t_Employee set F_bxBeginDate = '2024-02-03', F_yibaoCode = 'Y-0' where F_code = '0102'"));
+    TdmData dm;
+    MessageSpy spy;
+    QueryListWindow w({*QueryLists::member(QStringLiteral("TfrmBXdetailTJ"))}, &dm);
+    QueryListPage *page = w.currentPage();
+    w.tbQueryClick();
+    QCOMPARE(gridCodes(page), (QStringList{"0101", "0102", "0301"}));
+    page->grid()->setCurrentRow(1);
+
+    QString loaded;
+    SetModalHandler([&](QDialog *d) {
+        auto *begin = child<DateBox>(d, "dtpBXbeginDate");
+        loaded = child<QLineEdit>(d, "edtCode")->text() + u'|' + child<QLineEdit>(d, "edtYibaoCode")->text() + u'|'
+                 + (begin->isChecked() ? begin->date().toString(Qt::ISODate) : QStringLiteral("-")) + u'|'
+                 + (child<DateBox>(d, "dtpBXEndDate")->isChecked() ? QStringLiteral("ticked") : QStringLiteral("-")) + u'|'
+                 + child<QLineEdit>(d, "edtBeginDate")->text();
+        loaded += child<QLineEdit>(d, "edtCode")->isReadOnly() ? QStringLiteral("|ro") : QString();
+        if (const QString shots = qEnvironmentVariable("QARVEL_SHOTS"); !shots.isEmpty())
+            d->grab().save(shots + QStringLiteral("/TDLGempBX.png"));
+        begin->setChecked(false);
+        child<QLineEdit>(d, "edtYangBaoCode")->setText(QStringLiteral(" YB 1 "));
+        child<QPlainTextEdit>(d, "edtBXmem")->setPlainText(QStringLiteral(" 已续保 "));
+        return int(QDialog::Accepted);
+    });
+    w.tbEditClick();
+    QCOMPARE(loaded, QStringLiteral("0102|Y-0|2024-02-03|-|2020-01-01|ro"));
+    QCOMPARE(t.column(QStringLiteral("select F_yangbaoCode from t_Employee where F_code = '0102'")), QStringList{" YB 1 "});
+    QCOMPARE(t.column(QStringLiteral("select F_bxMem from t_Employee where F_code = '0102'")), QStringList{"已续保"});
+    QCOMPARE(DateText(t.scalar(QStringLiteral("select F_bxBeginDate from t_Employee where F_code = '0102'"))), NoDateText);
+    QCOMPARE(t.column(QStringLiteral("select F_CBflag from t_Employee where F_code = '0102'")), QStringList{"是"});
+    QCOMPARE(page->grid()->currentRow(), 1);
+    QVERIFY(spy.messages().isEmpty());
+
+    // 全部: the resigned employee's row is drawn red.
+    child<QRadioButton>(&w, "RadioGroup1_2")->setChecked(true);
+    w.tbQueryClick();
+    QCOMPARE(gridCodes(page), (QStringList{"0101", "0102", "0202", "0301"}));
+    QCOMPARE(page->grid()->model()->index(2, 0).data(Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::red));
+    QVERIFY(!page->grid()->model()->index(1, 0).data(Qt::ForegroundRole).isValid());
+    page->grid()->setCurrentRow(1);
+
+    // The row was deleted by another workstation after the list was read.
+    QVERIFY_SQL(t, QStringLiteral("delete from t_Employee where F_code = '0102'"));
+    SetModalHandler([](QDialog *) { return int(QDialog::Accepted); });
+    w.tbEditClick();
+    QCOMPARE(spy.lastStyle(), int(MessError));
+    QVERIFY(spy.last().contains(QStringLiteral("已被删除")));
+    QCOMPARE(t.scalar(QStringLiteral("select count(*) from t_Employee")).toInt(), 5);
+}
+
+QTEST_MAIN(TestQueries)
+#include "tst_queries.moc"
