@@ -1,1 +1,2 @@
 # Tests of the reminders windows and their statements.
+qarvel_add_test(tst_reminders tst_reminders.cpp)
