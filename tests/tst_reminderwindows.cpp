@@ -32,6 +32,9 @@
 #include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTest>
+#include <QDir>
+#include <QFile>
+#include <QAbstractItemView>
 
 namespace {
 
@@ -46,10 +49,19 @@ namespace {
 struct ModalTitles {
     QStringList titles;
     ModalHandler previous;
+    static inline int shots = 0;
     ModalTitles()
     {
         previous = SetModalHandler([this](QDialog *d) {
             titles << d->windowTitle();
+            const QString folder = qEnvironmentVariable("QARVEL_SHOTS");
+            if (!folder.isEmpty()) {
+                d->resize(1000, 700);
+                d->show();
+                QTest::qWait(200);
+                d->grab().save(folder + QStringLiteral("/modal-%1.png").arg(++shots));
+                d->hide();
+            }
             return int(QDialog::Rejected);
         });
     }
@@ -76,12 +88,31 @@ bool addEmployee(const TestDatabase &t, const QString &code, const char *birthda
     return ok;
 }
 
+// The shipped templates, where the program looks for them.
+bool copyTemplates(const TestDatabase &t)
+{
+    QDir source(QStringLiteral(QARVEL_SOURCE_QR));
+    const QString target = t.folder() + QStringLiteral("/Qr/");
+    if (!QDir().mkpath(target + QStringLiteral("partials")))
+        return false;
+    for (const QString &sub : {QString(), QStringLiteral("partials/")}) {
+        const QStringList files = QDir(source.filePath(sub)).entryList({QStringLiteral("*.html")}, QDir::Files);
+        for (const QString &f : files) {
+            if (!QFile::copy(source.filePath(sub + f), target + sub + f))
+                return false;
+        }
+    }
+    return true;
+}
+
 void shot(QWidget *w, const QString &name)
 {
     const QString folder = qEnvironmentVariable("QARVEL_SHOTS");
     if (folder.isEmpty())
         return;
     w->show();
+    for (auto *g : w->findChildren<QAbstractItemView *>())
+        g->clearSelection();
     QTest::qWait(50);
     w->grab().save(folder + u'/' + name + QStringLiteral(".png"));
 }
@@ -145,6 +176,7 @@ void TestReminderWindows::birthdayListsAndClose()
     OPEN_DB(t);
     MessageSpy spy;
     ModalTitles modals;
+    QVERIFY(copyTemplates(t));
     QVERIFY(addEmployee(t, QStringLiteral("today"), "1990-12-30"));
     QVERIFY(addEmployee(t, QStringLiteral("tomorrow"), "1991-12-31"));
     QVERIFY(addEmployee(t, QStringLiteral("january"), "1992-01-01"));
@@ -256,6 +288,7 @@ void TestReminderWindows::contractWindow()
     MessageSpy spy;
     ModalTitles modals;
     const QDate today(2026, 1, 31);
+    QVERIFY(copyTemplates(t));
     QVERIFY(addEmployee(t, QStringLiteral("last"), nullptr, "2026-02-28"));
     QVERIFY(addEmployee(t, QStringLiteral("first"), nullptr, "2026-01-31"));
     QVERIFY(addEmployee(t, QStringLiteral("after"), nullptr, "2026-03-01"));
@@ -373,7 +406,9 @@ void TestReminderWindows::chartWindow()
     QCOMPARE(t.scalar(QStringLiteral("select count(*) from t_employee")).toInt(), 4);
     QCOMPARE(w.series()->count(), 2);
 
-    // Printing either page.
+    // Printing either page (of the window as the user sees it).
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
     w.Button2Click();
     child<QTabWidget>(&w, "PageControl1")->setCurrentIndex(1);
     w.Button2Click();

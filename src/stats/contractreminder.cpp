@@ -69,13 +69,13 @@ const QVector<ContractReminder::KindInfo> &ContractReminder::kinds()
 {
     static const QVector<KindInfo> all = {
         {LabourContract, QStringLiteral("劳动合同"), QStringLiteral("HTawokeGL"), QStringLiteral("frHTawokeGL"),
-         QStringLiteral("合同"), QStringLiteral("F_endDate")},
+         QStringLiteral("合同"), QStringLiteral("合同到期日期：自"), QStringLiteral("F_endDate")},
         {ContractFile, QStringLiteral("合同档案"), QStringLiteral("HTawokeGL_ht"), QStringLiteral("frHTawokeHT"),
-         QStringLiteral("合同到期"), QStringLiteral("F_endDate")},
+         QStringLiteral("合同到期"), QStringLiteral("合同到期日期：自"), QStringLiteral("F_endDate")},
         {ResidencePermit, QStringLiteral("暂住证"), QStringLiteral("HTawokeGL_zjz"), QStringLiteral("frHTawokeZJZ"),
-         QStringLiteral("暂住证到期"), QStringLiteral("F_DQdate")},
+         QStringLiteral("暂住证到期"), QStringLiteral("暂住证到期日期：自"), QStringLiteral("F_DQdate")},
         {FamilyPlanning, QStringLiteral("计生证"), QStringLiteral("HTawokeGL_jsz"), QStringLiteral("frHTawokeJSZ"),
-         QStringLiteral("计生证到期"), QStringLiteral("F_DQdate")},
+         QStringLiteral("计生证到期"), QStringLiteral("计生证到期日期：自"), QStringLiteral("F_DQdate")},
     };
     return all;
 }

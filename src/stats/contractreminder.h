@@ -28,6 +28,7 @@ public:
         QString layoutKey;     // cfg_grid key
         QString reportName;    // template Qr/{name}.html
         QString memoPrefix;    // DateRangeCaption prefix: "{prefix}日期：自 ..."
+        QString rangeCaption;  // before the first date picker
         QString dateField;     // the expiry column of the result
     };
 

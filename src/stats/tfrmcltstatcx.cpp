@@ -12,6 +12,7 @@
 
 #include <QChart>
 #include <QChartView>
+#include <QGraphicsScene>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -284,13 +285,14 @@ void TfrmCltStatCx::printChart()
     preview.setObjectName(QStringLiteral("ChartPreview"));
     preview.setWindowTitle(QStringLiteral("打印预览"));
     connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter *p) {
+        // The chart as laid out on screen, scaled to the page.
+        const QRectF source(m_chart->pos(), m_chart->size());
         QPainter painter(p);
-        const QRect page = painter.viewport();
-        QSize size = DBChart1->size();
+        const QRectF page = painter.viewport();
+        QSizeF size = source.size();
         size.scale(page.size(), Qt::KeepAspectRatio);
-        painter.setViewport(page.x(), page.y(), size.width(), size.height());
-        painter.setWindow(DBChart1->rect());
-        DBChart1->render(&painter);
+        painter.setRenderHint(QPainter::Antialiasing);
+        m_chart->scene()->render(&painter, QRectF(page.topLeft(), size), source);
     });
     RunModal(&preview);
 }

@@ -46,6 +46,7 @@ TfrmHTawokeGL::TfrmHTawokeGL(TdmData *dm, QWidget *parent, const QDate &today)
     , m_qry(new SqlPageModel(this))
     , PageControl1(new QTabWidget(this))
     , cbbKind(new QComboBox(this))
+    , lblFrom(new QLabel(QStringLiteral("合同到期日期：自"), this))
     , dtpFromDate(datePicker(this, "dtpFromDate"))
     , dtpToDate(datePicker(this, "dtpToDate"))
     , btSet(new QPushButton(QStringLiteral("报表设置"), this))
@@ -81,7 +82,7 @@ TfrmHTawokeGL::TfrmHTawokeGL(TdmData *dm, QWidget *parent, const QDate &today)
     page->setObjectName(QStringLiteral("TabSheet1"));
     auto *bar = new QHBoxLayout;
     bar->addWidget(cbbKind);
-    bar->addWidget(new QLabel(QStringLiteral("到期日期：自"), page));
+    bar->addWidget(lblFrom);
     bar->addWidget(dtpFromDate);
     bar->addWidget(new QLabel(QStringLiteral("至"), page));
     bar->addWidget(dtpToDate);
@@ -212,6 +213,7 @@ void TfrmHTawokeGL::FormShow()
 void TfrmHTawokeGL::applyKindColumns()
 {
     const int k = kind();
+    lblFrom->setText(ContractReminder::info(k).rangeCaption);
     DBGridEh1->setColumns(ContractReminder::defaultColumns(k));
     DBGridEh1->setBlankDateFields(ContractReminder::blankDateFields(k));
     if (k != ContractReminder::LabourContract)

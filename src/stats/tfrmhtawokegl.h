@@ -72,6 +72,7 @@ private:
 
     QTabWidget *PageControl1;
     QComboBox *cbbKind;
+    QLabel *lblFrom;
     QDateEdit *dtpFromDate;
     QDateEdit *dtpToDate;
     QPushButton *btSet;
