@@ -217,6 +217,12 @@ void TestReminderWindows::birthdayListsAndClose()
     QCOMPARE(modals.titles.size(), 2);
     QVERIFY(spy.messages().isEmpty());
 
+    // Saving a layout asks first; no means nothing is written.
+    spy.answer(MessNo);
+    w.N2Click();
+    QCOMPARE(spy.messages().size(), 1);
+    QCOMPARE(t.scalar(QStringLiteral("select count(*) from cfg_grid where F_name = 'awokegl1'")).toInt(), 0);
+
     child<QCheckBox>(&w, "CheckBox1")->setChecked(true);
     w.btnCloseClick();
     ConfigIni ini(dm.config().fileName());
@@ -323,6 +329,22 @@ void TestReminderWindows::contractWindow()
     QCOMPARE(w.countText(), QStringLiteral("记录数：1"));
     QCOMPARE(w.grid()->columns().at(3).field, QStringLiteral("F_HTcode"));
     QVERIFY(spy.messages().isEmpty());
+
+    // The layout saved under "HTawokeGL" (made on its first save) is the one the next opening loads.
+    w.setKind(0);
+    w.grid()->setColumnVisible(1, false);
+    spy.answer(MessYes);
+    w.N2Click();
+    QCOMPARE(spy.last(), QStringLiteral("真的要保存当前网格设置吗？"));
+    QCOMPARE(t.scalar(QStringLiteral("select count(*) from cfg_grid where F_name = 'htawokegl'")).toInt(),
+             w.grid()->columns().size());
+    {
+        TfrmHTawokeGL again(&dm, nullptr, today);
+        again.FormShow();
+        QCOMPARE(again.grid()->columns().at(1).field, QStringLiteral("F_name"));
+        QVERIFY(!again.grid()->columns().at(1).visible);
+    }
+    spy.clear();
 
     child<QCheckBox>(&w, "CheckBox1")->setChecked(true);
     child<QSpinBox>(&w, "rseDays")->setValue(14);
