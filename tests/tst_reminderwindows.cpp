@@ -284,6 +284,14 @@ void TestReminderWindows::startupPopUps()
     ShowStartupReminders(&main, &dm, today);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(main.findChildren<TfrmHTawokeGL *>().isEmpty());
+
+    // Both at once, the second one beside the first.
+    BirthdayReminderOnStart = true;
+    dm.config().WriteInteger(QStringLiteral("set"), TfrmHTawokeGL::StartupDaysKey, 10);
+    ShowStartupReminders(&main, &dm, today);
+    QCOMPARE(main.findChildren<TfrmAwokeGl *>().size(), 1);
+    QCOMPARE(main.findChildren<TfrmHTawokeGL *>().size(), 1);
+    QVERIFY(main.findChildren<TfrmHTawokeGL *>().first()->pos() != main.findChildren<TfrmAwokeGl *>().first()->pos());
     QVERIFY(spy.messages().isEmpty());
     BirthdayReminderOnStart = false;
 }

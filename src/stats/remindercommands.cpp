@@ -8,18 +8,22 @@
 #include "stats/tfrmcltstatcx.h"
 #include "stats/tfrmhtawokegl.h"
 
+#include <QPoint>
+
 void ShowStartupReminders(QWidget *mainWindow, TdmData *dm, const QDate &today)
 {
     if (!dm)
         return;
-    if (BirthdayReminderOnStart)
-        TfrmAwokeGl::PopUp(dm, mainWindow, today);
+    TfrmAwokeGl *birthdays = BirthdayReminderOnStart ? TfrmAwokeGl::PopUp(dm, mainWindow, today) : nullptr;
     ConfigIni &ini = dm->config();
     if (ini.ReadBool(QStringLiteral("set"), TfrmHTawokeGL::StartupFlagKey, false)) {
         int days = ini.ReadInteger(QStringLiteral("set"), TfrmHTawokeGL::StartupDaysKey, TfrmHTawokeGL::DefaultStartupDays);
         if (days < 1)
             days = TfrmHTawokeGL::DefaultStartupDays;
-        TfrmHTawokeGL::PopUp(dm, mainWindow, days, today);
+        TfrmHTawokeGL *contracts = TfrmHTawokeGL::PopUp(dm, mainWindow, days, today);
+        // Both open: the second one steps aside so the first stays readable.
+        if (birthdays && contracts)
+            contracts->move(birthdays->pos() + QPoint(40, 40));
     }
 }
 

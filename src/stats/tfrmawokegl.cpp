@@ -178,6 +178,8 @@ TfrmAwokeGl *TfrmAwokeGl::PopUp(TdmData *dm, QWidget *parent, const QDate &today
     w->setAttribute(Qt::WA_DeleteOnClose);
     w->setModal(false);
     w->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        w->move(screen->availableGeometry().center() - w->rect().center());
     w->FormShow();
     w->show();
     if (w->m_qry1->rowCount() == 0) {

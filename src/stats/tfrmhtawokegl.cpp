@@ -153,6 +153,7 @@ TfrmHTawokeGL *TfrmHTawokeGL::PopUp(TdmData *dm, QWidget *parent, int days, cons
     w->setAttribute(Qt::WA_DeleteOnClose);
     w->setModal(false);
     w->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    DispFormPos(w, 0);
     w->FormShow();
     w->setRange(today, today.addDays(qMax(0, days)));
     w->show();
