@@ -137,7 +137,7 @@ StatQuery::Result StatQuery::run(const QSqlDatabase &db, const QString &sql, con
             const int numAt = rec.indexOf(QStringLiteral("F_num"));
             if (nameAt < 0 || numAt < 0) {
                 result.outcome = Outcome::Failed;
-                result.error = QStringLiteral("F_name, F_num ?");
+                result.error = QStringLiteral("查询结果缺少 F_name 或 F_num 列。");
             } else {
                 while (q.next())
                     result.rows.append({q.value(nameAt).toString(), q.value(numAt).toDouble()});
