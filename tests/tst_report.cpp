@@ -948,7 +948,8 @@ QStringList shippedNames()
             QStringLiteral("frQCdetailTJ"), QStringLiteral("frZJZdetailTJ"), QStringLiteral("frJSZdetailTJ"),
             QStringLiteral("frBXdetailTj"), QStringLiteral("frLZdetailTj"), QStringLiteral("frEmpInfoDetailTJ1"),
             QStringLiteral("frEmpInfoDetailTJ2"), QStringLiteral("frEmpInfoDetailTJ3"), QStringLiteral("frEmpInfoDetailTJ4"),
-            QStringLiteral("frAwokeFx1"), QStringLiteral("frAwokeFx2"), QStringLiteral("frHTawokeGL")};
+            QStringLiteral("frAwokeFx1"), QStringLiteral("frAwokeFx2"), QStringLiteral("frHTawokeGL"),
+            QStringLiteral("frHTawokeHT"), QStringLiteral("frHTawokeZJZ"), QStringLiteral("frHTawokeJSZ")};
 }
 
 QString shippedPath(const QString &name)

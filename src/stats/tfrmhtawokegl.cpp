@@ -1,0 +1,290 @@
+#include "stats/tfrmhtawokegl.h"
+
+#include "app/configini.h"
+#include "app/globals.h"
+#include "app/showmess.h"
+#include "app/tdmdata.h"
+#include "grid/datagrid.h"
+#include "grid/gridlayout.h"
+#include "grid/sqlpagemodel.h"
+#include "report/showreport.h"
+#include "stats/contractreminder.h"
+#include "stats/reminderlayout.h"
+#include "widgets/dispformpos.h"
+#include "widgets/keyfilter.h"
+#include "widgets/modal.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+const QString Section = QStringLiteral("set");
+
+QDateEdit *datePicker(QWidget *parent, const char *name)
+{
+    auto *d = new QDateEdit(parent);
+    d->setObjectName(QString::fromLatin1(name));
+    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    d->setCalendarPopup(true);
+    return d;
+}
+} // namespace
+
+TfrmHTawokeGL::TfrmHTawokeGL(TdmData *dm, QWidget *parent, const QDate &today)
+    : QDialog(parent)
+    , m_dm(dm)
+    , m_today(today)
+    , m_qry(new SqlPageModel(this))
+    , PageControl1(new QTabWidget(this))
+    , cbbKind(new QComboBox(this))
+    , lblFrom(new QLabel(QStringLiteral("合同到期日期：自"), this))
+    , dtpFromDate(datePicker(this, "dtpFromDate"))
+    , dtpToDate(datePicker(this, "dtpToDate"))
+    , btSet(new QPushButton(QStringLiteral("报表设置"), this))
+    , btPrint(new QPushButton(QStringLiteral("打印(&P)"), this))
+    , Button2(new QPushButton(QStringLiteral("刷新"), this))
+    , DBGridEh1(new DataGrid(this))
+    , CheckBox1(new QCheckBox(QStringLiteral("启动时提醒"), this))
+    , rseDays(new QSpinBox(this))
+    , StatusBar1(new QStatusBar(this))
+    , PopupMenu1(new QMenu(this))
+{
+    setObjectName(QStringLiteral("frmHTawokeGL"));
+    setWindowTitle(QStringLiteral("员工合同到期提醒统计列表"));
+    m_qry->setObjectName(QStringLiteral("QryTable"));
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    cbbKind->setObjectName(QStringLiteral("cbbKind"));
+    btSet->setObjectName(QStringLiteral("btSet"));
+    btPrint->setObjectName(QStringLiteral("btPrint"));
+    Button2->setObjectName(QStringLiteral("Button2"));
+    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
+    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+    rseDays->setObjectName(QStringLiteral("rseDays"));
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    for (QPushButton *b : {btSet, btPrint, Button2})
+        b->setAutoDefault(false);
+
+    for (const ContractReminder::KindInfo &k : ContractReminder::kinds())
+        cbbKind->addItem(k.caption, int(k.kind));
+    rseDays->setRange(1, 366);
+    rseDays->setSuffix(QStringLiteral(" 天内到期"));
+
+    auto *page = new QWidget(PageControl1);
+    page->setObjectName(QStringLiteral("TabSheet1"));
+    auto *bar = new QHBoxLayout;
+    bar->addWidget(cbbKind);
+    bar->addWidget(lblFrom);
+    bar->addWidget(dtpFromDate);
+    bar->addWidget(new QLabel(QStringLiteral("至"), page));
+    bar->addWidget(dtpToDate);
+    bar->addStretch(1);
+    bar->addWidget(btSet);
+    bar->addWidget(btPrint);
+    bar->addWidget(Button2);
+    auto *startup = new QHBoxLayout;
+    startup->addWidget(CheckBox1);
+    startup->addWidget(rseDays);
+    startup->addStretch(1);
+    auto *pl = new QVBoxLayout(page);
+    pl->setContentsMargins(4, 4, 4, 4);
+    pl->addLayout(bar);
+    pl->addWidget(DBGridEh1, 1);
+    pl->addLayout(startup);
+    PageControl1->addTab(page, QStringLiteral(" 员工合同到期提醒列表 "));
+    PageControl1->setDocumentMode(true);
+
+    const int widths[4] = {150, 150, 100, 50};
+    for (int i = 0; i < 4; ++i) {
+        m_panels[i] = new QLabel(StatusBar1);
+        m_panels[i]->setMinimumWidth(widths[i]);
+        StatusBar1->addWidget(m_panels[i], i == 3 ? 1 : 0);
+    }
+    StatusBar1->setSizeGripEnabled(false);
+
+    DBGridEh1->setSourceModel(m_qry);
+    applyKindColumns();
+
+    auto *n1 = PopupMenu1->addAction(QStringLiteral("显示字段列表"));
+    auto *n2 = PopupMenu1->addAction(QStringLiteral("保存当前设置"));
+    n1->setObjectName(QStringLiteral("N1"));
+    n2->setObjectName(QStringLiteral("N2"));
+    connect(n1, &QAction::triggered, this, &TfrmHTawokeGL::N1Click);
+    connect(n2, &QAction::triggered, this, &TfrmHTawokeGL::N2Click);
+    DBGridEh1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(DBGridEh1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &at) { PopupMenu1->popup(DBGridEh1->viewport()->mapToGlobal(at)); });
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 4, 0, 0);
+    layout->addWidget(PageControl1, 1);
+    layout->addWidget(StatusBar1);
+    resize(782, 480);
+
+    connect(dtpFromDate, &QDateEdit::dateChanged, this, &TfrmHTawokeGL::dtpToDateChange);
+    connect(dtpToDate, &QDateEdit::dateChanged, this, &TfrmHTawokeGL::dtpToDateChange);
+    connect(Button2, &QPushButton::clicked, this, &TfrmHTawokeGL::Button2Click);
+    connect(PageControl1, &QTabWidget::currentChanged, this, &TfrmHTawokeGL::PageControl1Change);
+    connect(cbbKind, &QComboBox::currentIndexChanged, this, &TfrmHTawokeGL::cbbKindChange);
+    connect(btPrint, &QPushButton::clicked, this, &TfrmHTawokeGL::btPrintClick);
+    connect(btSet, &QPushButton::clicked, this, &TfrmHTawokeGL::btSetClick);
+    KeyFilter::install(this);
+}
+
+void TfrmHTawokeGL::ShowHTawoke(TdmData *dm, QWidget *parent)
+{
+    TfrmHTawokeGL w(dm, parent);
+    DispFormPos(&w, 0);
+    w.FormShow();
+    RunModal(&w);
+}
+
+TfrmHTawokeGL *TfrmHTawokeGL::PopUp(TdmData *dm, QWidget *parent, int days, const QDate &today)
+{
+    auto *w = new TfrmHTawokeGL(dm, parent, today);
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->setModal(false);
+    w->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    DispFormPos(w, 0);
+    w->FormShow();
+    w->setRange(today, today.addDays(qMax(0, days)));
+    w->show();
+    if (w->m_qry->rowCount() == 0) {
+        w->close();
+        return nullptr;
+    }
+    w->raise();
+    return w;
+}
+
+int TfrmHTawokeGL::kind() const
+{
+    return cbbKind->currentData().toInt();
+}
+
+void TfrmHTawokeGL::setKind(int kind)
+{
+    cbbKind->setCurrentIndex(qBound(0, kind, cbbKind->count() - 1));
+}
+
+void TfrmHTawokeGL::setRange(const QDate &from, const QDate &to)
+{
+    m_quiet = true;
+    dtpFromDate->setDate(from);
+    dtpToDate->setDate(to);
+    m_quiet = false;
+    openList();
+}
+
+QString TfrmHTawokeGL::countText() const
+{
+    return m_panels[2]->text();
+}
+
+QString TfrmHTawokeGL::memoDate() const
+{
+    return TdmData::DateRangeCaption(true, dtpFromDate->date(), true, dtpToDate->date(),
+                                     ContractReminder::info(kind()).memoPrefix);
+}
+
+void TfrmHTawokeGL::FormShow()
+{
+    ConfigIni &ini = m_dm->config();
+    CheckBox1->setChecked(ini.ReadBool(Section, StartupFlagKey, false));
+    const int days = ini.ReadInteger(Section, StartupDaysKey, DefaultStartupDays);
+    rseDays->setValue(days < 1 ? DefaultStartupDays : days);
+    m_panels[3]->setText(PublisherCaption + u' ');
+    m_quiet = true;
+    dtpFromDate->setDate(m_today);
+    dtpToDate->setDate(ContractReminder::defaultTo(m_today));
+    m_quiet = false;
+    // The labour contracts' layout: loaded as "htAwokeGL", saved as "HTawokeGL", one key either way.
+    LoadGridLayout(DBGridEh1, QStringLiteral("htAwokeGL"));
+    openList();
+}
+
+void TfrmHTawokeGL::applyKindColumns()
+{
+    const int k = kind();
+    lblFrom->setText(ContractReminder::info(k).rangeCaption);
+    DBGridEh1->setColumns(ContractReminder::defaultColumns(k));
+    DBGridEh1->setBlankDateFields(ContractReminder::blankDateFields(k));
+    if (k != ContractReminder::LabourContract)
+        LoadGridLayout(DBGridEh1, ContractReminder::info(k).layoutKey);
+}
+
+void TfrmHTawokeGL::openList()
+{
+    if (m_quiet)
+        return;
+    if (!m_qry->setQuery(ContractReminder::list(kind(), dtpFromDate->date(), dtpToDate->date())))
+        ShowMess(TdmData::OpenFailedText, MessError);
+    m_panels[2]->setText(QStringLiteral("记录数：") + QString::number(m_qry->rowCount()));
+}
+
+void TfrmHTawokeGL::dtpToDateChange()
+{
+    openList();
+}
+
+void TfrmHTawokeGL::Button2Click()
+{
+    openList();
+}
+
+void TfrmHTawokeGL::PageControl1Change()
+{
+    openList();
+}
+
+void TfrmHTawokeGL::cbbKindChange()
+{
+    applyKindColumns();
+    if (kind() == ContractReminder::LabourContract)
+        LoadGridLayout(DBGridEh1, QStringLiteral("htAwokeGL"));
+    openList();
+}
+
+void TfrmHTawokeGL::btPrintClick()
+{
+    ShowReport(ContractReminder::info(kind()).reportName, ListReportData(DBGridEh1, memoDate()), this);
+}
+
+void TfrmHTawokeGL::btSetClick()
+{
+    DesignReport(ContractReminder::info(kind()).reportName, ListReportData(DBGridEh1, memoDate()), this);
+}
+
+void TfrmHTawokeGL::N1Click()
+{
+    ChooseGridColumns(DBGridEh1);
+}
+
+void TfrmHTawokeGL::N2Click()
+{
+    AskSaveGridLayout(DBGridEh1, ContractReminder::info(kind()).layoutKey);
+}
+
+void TfrmHTawokeGL::done(int result)
+{
+    FormClose();
+    QDialog::done(result);
+}
+
+void TfrmHTawokeGL::FormClose()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    ConfigIni &ini = m_dm->config();
+    ini.WriteBool(Section, StartupFlagKey, CheckBox1->isChecked());
+    ini.WriteInteger(Section, StartupDaysKey, rseDays->value());
+}

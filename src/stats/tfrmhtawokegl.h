@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QDate>
+#include <QDialog>
+
+class DataGrid;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QSpinBox;
+class QStatusBar;
+class QTabWidget;
+class SqlPageModel;
+class TdmData;
+
+// "员工合同到期提醒统计列表": what expires between two dates (today to one
+// month ahead at opening): employees' labour contracts, the newest contract
+// of each employee in the contract files, residence permits or family-planning
+// certificates. Opened modally from the main window; popped up at start-up
+// when so configured, for the configured number of days.
+class TfrmHTawokeGL : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TfrmHTawokeGL(TdmData *dm, QWidget *parent = nullptr, const QDate &today = QDate::currentDate());
+
+    static void ShowHTawoke(TdmData *dm, QWidget *parent);
+    // At start-up: the labour contracts expiring within the configured days,
+    // beside the main window; closed at once (null) when there are none.
+    static TfrmHTawokeGL *PopUp(TdmData *dm, QWidget *parent, int days, const QDate &today = QDate::currentDate());
+
+    // The start-up settings in config.ini, section "set".
+    static inline const QString StartupFlagKey = QStringLiteral("awokeHTflag");
+    static inline const QString StartupDaysKey = QStringLiteral("awokeHTday");
+    static constexpr int DefaultStartupDays = 30;
+
+    SqlPageModel *QryTable() const { return m_qry; }
+    DataGrid *grid() const { return DBGridEh1; }
+    int kind() const;
+    void setKind(int kind);
+    void setRange(const QDate &from, const QDate &to);
+    QString countText() const;
+    QString memoDate() const;
+
+    // Handlers.
+    void FormShow();
+    void dtpToDateChange();
+    void Button2Click();
+    void PageControl1Change();
+    void cbbKindChange();
+    void btPrintClick();
+    void btSetClick();
+    void N1Click();
+    void N2Click();
+    void FormClose();
+
+protected:
+    void done(int result) override;
+
+private:
+    void openList();
+    void applyKindColumns();
+
+    TdmData *m_dm;
+    QDate m_today;
+    SqlPageModel *m_qry;
+    bool m_closed = false;
+    bool m_quiet = false;   // setting both dates at once runs the query once
+
+    QTabWidget *PageControl1;
+    QComboBox *cbbKind;
+    QLabel *lblFrom;
+    QDateEdit *dtpFromDate;
+    QDateEdit *dtpToDate;
+    QPushButton *btSet;
+    QPushButton *btPrint;
+    QPushButton *Button2;
+    DataGrid *DBGridEh1;
+    QCheckBox *CheckBox1;
+    QSpinBox *rseDays;
+    QStatusBar *StatusBar1;
+    QLabel *m_panels[4];
+    QMenu *PopupMenu1;
+};

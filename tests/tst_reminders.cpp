@@ -1,0 +1,420 @@
+// The reminder lists and the statistics runner, with "today" given by the
+// test: the birthday lists by month and by days (year end, 29 February,
+// unrecorded birthdays), the contract ranges of each kind, the read-only
+// statistics and the starter statistics, on each engine.
+#include "app/sqldialect.h"
+#include "grid/sqlpagemodel.h"
+#include "stats/birthdayreminder.h"
+#include "stats/contractreminder.h"
+#include "stats/statquery.h"
+#include "testdatabase.h"
+
+#include <QAbstractItemModelTester>
+#include <QSqlQuery>
+#include <QTest>
+
+namespace {
+
+QList<std::pair<QString, DbEngine>> engines()
+{
+    QList<std::pair<QString, DbEngine>> out{{QStringLiteral("sqlite"), DbEngine::Sqlite}};
+    if (TestDatabase::postgresConfigured())
+        out.append({QStringLiteral("postgresql"), DbEngine::PostgreSql});
+    return out;
+}
+
+QVariant nullText()
+{
+    return QVariant(QMetaType::fromType<QString>());
+}
+
+QVariant dateOrNull(const char *text)
+{
+    return text ? QVariant(QString::fromLatin1(text)) : nullText();
+}
+
+bool addEmployee(const TestDatabase &t, const QString &code, const char *birthday, bool resigned = false,
+                 const char *endDate = nullptr)
+{
+    QString why;
+    const bool ok = t.exec(QStringLiteral("insert into t_Employee(F_code,F_name,F_birthDay,F_useFlag,F_endDate) "
+                                          "values(:c,:n,:b,:u,:e)"),
+                           {{QStringLiteral(":c"), code}, {QStringLiteral(":n"), QStringLiteral("员工") + code},
+                            {QStringLiteral(":b"), dateOrNull(birthday)}, {QStringLiteral(":u"), resigned},
+                            {QStringLiteral(":e"), dateOrNull(endDate)}},
+                           &why);
+    if (!ok)
+        qWarning() << why;
+    return ok;
+}
+
+// The birthday fixture: codes tell the birthday.
+bool addBirthdays(const TestDatabase &t)
+{
+    return addEmployee(t, QStringLiteral("A1230"), "1990-12-30") && addEmployee(t, QStringLiteral("B1231"), "1985-12-31")
+           && addEmployee(t, QStringLiteral("C0101"), "1992-01-01") && addEmployee(t, QStringLiteral("D0102"), "1990-01-02")
+           && addEmployee(t, QStringLiteral("E-none"), "1900-08-14") && addEmployee(t, QStringLiteral("F-null"), nullptr)
+           && addEmployee(t, QStringLiteral("G0229"), "2000-02-29") && addEmployee(t, QStringLiteral("H0228"), "1970-02-28")
+           && addEmployee(t, QStringLiteral("I0814"), "1980-08-14")
+           && addEmployee(t, QStringLiteral("J1230-left"), "1975-12-30", true);
+}
+
+// "code:F_num" of every row, sorted by code.
+QStringList listed(const ListQuery &query, const QSqlDatabase &db)
+{
+    SqlPageModel m;
+    m.setDatabase(db);
+    QAbstractItemModelTester tester(&m);
+    if (!m.setQuery(query))
+        return {QStringLiteral("failed: ") + m.lastError().text()};
+    QStringList out;
+    for (int r = 0; r < m.rowCount(); ++r)
+        out << m.value(r, QStringLiteral("F_code")).toString() + u':' + m.value(r, QStringLiteral("F_num")).toString();
+    out.sort();
+    return out;
+}
+
+QStringList column(const ListQuery &query, const QSqlDatabase &db, const QString &field)
+{
+    SqlPageModel m;
+    m.setDatabase(db);
+    if (!m.setQuery(query))
+        return {QStringLiteral("failed: ") + m.lastError().text()};
+    QStringList out;
+    for (int r = 0; r < m.rowCount(); ++r) {
+        const QVariant v = m.value(r, field);
+        out << (v.metaType().id() == QMetaType::QDate ? v.toDate().toString(QStringLiteral("yyyy-MM-dd")) : v.toString());
+    }
+    return out;
+}
+
+#define OPEN_DB(t)                                                                                           \
+    QFETCH(DbEngine, engine);                                                                                \
+    TestDatabase t(engine);                                                                                  \
+    if (!t.ok())                                                                                             \
+        QFAIL(qPrintable(t.error()))
+
+} // namespace
+
+class TestReminders : public QObject
+{
+    Q_OBJECT
+private slots:
+    void monthDays_data();
+    void monthDays();
+    void dayList_data();
+    void dayList();
+    void monthList_data();
+    void monthList();
+    void contractRangeEnd_data();
+    void contractRangeEnd();
+    void contractKinds_data() { TestDatabase::addEngineColumn(); TestDatabase::addEngineRows(); }
+    void contractKinds();
+    void period_data();
+    void period();
+    void singleSelect_data();
+    void singleSelect();
+    void statisticRunsReadOnly_data() { TestDatabase::addEngineColumn(); TestDatabase::addEngineRows(); }
+    void statisticRunsReadOnly();
+    void starterStatisticsAgreeOnEngines();
+};
+
+void TestReminders::monthDays_data()
+{
+    QTest::addColumn<QDate>("today");
+    QTest::addColumn<int>("days");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("30 Dec, 3 days") << QDate(2026, 12, 30) << 3
+                                    << QStringList{"12-30:0", "12-31:1", "01-01:-363"};
+    QTest::newRow("one day") << QDate(2026, 6, 5) << 1 << QStringList{"06-05:0"};
+    QTest::newRow("none is one") << QDate(2026, 6, 5) << 0 << QStringList{"06-05:0"};
+    QTest::newRow("28 Feb without 29") << QDate(2027, 2, 27) << 2 << QStringList{"02-27:0", "02-28:1", "02-29:1"};
+    QTest::newRow("28 Feb of a leap year") << QDate(2028, 2, 28) << 2 << QStringList{"02-28:0", "02-29:1"};
+}
+
+void TestReminders::monthDays()
+{
+    QFETCH(QDate, today);
+    QFETCH(int, days);
+    QFETCH(QStringList, expected);
+    QStringList got;
+    for (const BirthdayReminder::MonthDay &m : BirthdayReminder::monthDays(days, today))
+        got << m.text + u':' + QString::number(m.num);
+    QCOMPARE(got, expected);
+    QCOMPARE(BirthdayReminder::monthDays(99, today).first().text, today.toString(QStringLiteral("MM-dd")));
+}
+
+void TestReminders::dayList_data()
+{
+    QTest::addColumn<DbEngine>("engine");
+    QTest::addColumn<QDate>("today");
+    QTest::addColumn<int>("days");
+    QTest::addColumn<QStringList>("expected");
+    for (const auto &[name, engine] : engines()) {
+        auto row = [&](const char *c) -> QTestData & { return QTest::newRow(qPrintable(name + QStringLiteral(": ") + QLatin1String(c))) << engine; };
+        row("30 Dec, 3 days, across the year") << QDate(2026, 12, 30) << 3
+                                               << QStringList{"A1230:0", "B1231:1", "C0101:-363", "J1230-left:0"};
+        row("31 Dec, 3 days") << QDate(2026, 12, 31) << 3 << QStringList{"B1231:0", "C0101:-364", "D0102:-363"};
+        row("one day: today only") << QDate(2026, 12, 30) << 1 << QStringList{"A1230:0", "J1230-left:0"};
+        row("14 Aug: unrecorded stays out") << QDate(2026, 8, 14) << 1 << QStringList{"I0814:0"};
+        row("28 Feb without 29") << QDate(2027, 2, 28) << 1 << QStringList{"G0229:0", "H0228:0"};
+        row("28 Feb of a leap year") << QDate(2028, 2, 28) << 1 << QStringList{"H0228:0"};
+        row("leap year, 2 days") << QDate(2028, 2, 28) << 2 << QStringList{"G0229:1", "H0228:0"};
+        row("1 Mar after a year without 29") << QDate(2027, 3, 1) << 1 << QStringList{};
+    }
+}
+
+void TestReminders::dayList()
+{
+    OPEN_DB(t);
+    QFETCH(QDate, today);
+    QFETCH(int, days);
+    QFETCH(QStringList, expected);
+    QVERIFY(addBirthdays(t));
+    QCOMPARE(listed(BirthdayReminder::dayList(days, today, t.dialect()), t.db()), expected);
+}
+
+void TestReminders::monthList_data()
+{
+    QTest::addColumn<DbEngine>("engine");
+    QTest::addColumn<QDate>("today");
+    QTest::addColumn<int>("month");
+    QTest::addColumn<QStringList>("expected");
+    for (const auto &[name, engine] : engines()) {
+        auto row = [&](const char *c) -> QTestData & { return QTest::newRow(qPrintable(name + QStringLiteral(": ") + QLatin1String(c))) << engine; };
+        row("this month") << QDate(2026, 12, 30) << 12 << QStringList{"A1230:0", "B1231:1", "J1230-left:0"};
+        row("another month: by day numbers") << QDate(2026, 12, 30) << 1 << QStringList{"C0101:-29", "D0102:-28"};
+        row("February without 29") << QDate(2027, 2, 28) << 2 << QStringList{"G0229:0", "H0228:0"};
+        row("February of a leap year") << QDate(2028, 2, 28) << 2 << QStringList{"G0229:1", "H0228:0"};
+        row("August: unrecorded stays out") << QDate(2026, 8, 14) << 8 << QStringList{"I0814:0"};
+        row("month 13") << QDate(2026, 5, 5) << 13 << QStringList{};
+    }
+}
+
+void TestReminders::monthList()
+{
+    OPEN_DB(t);
+    QFETCH(QDate, today);
+    QFETCH(int, month);
+    QFETCH(QStringList, expected);
+    QVERIFY(addBirthdays(t));
+    QCOMPARE(listed(BirthdayReminder::monthList(month, today, t.dialect()), t.db()), expected);
+}
+
+void TestReminders::contractRangeEnd_data()
+{
+    QTest::addColumn<QDate>("from");
+    QTest::addColumn<QDate>("to");
+    QTest::newRow("plain") << QDate(2006, 5, 10) << QDate(2006, 6, 10);
+    QTest::newRow("31 Jan") << QDate(2026, 1, 31) << QDate(2026, 2, 28);
+    QTest::newRow("31 Jan of a leap year") << QDate(2028, 1, 31) << QDate(2028, 2, 29);
+    QTest::newRow("31 Mar") << QDate(2026, 3, 31) << QDate(2026, 4, 30);
+    QTest::newRow("across the year") << QDate(2026, 12, 31) << QDate(2027, 1, 31);
+}
+
+void TestReminders::contractRangeEnd()
+{
+    QFETCH(QDate, from);
+    QFETCH(QDate, to);
+    QCOMPARE(ContractReminder::defaultTo(from), to);
+}
+
+void TestReminders::contractKinds()
+{
+    OPEN_DB(t);
+    const QDate from(2026, 5, 10);
+    const QDate to = ContractReminder::defaultTo(from);
+    // Employees, scrambled: ends on both limits, inside, just outside, and none.
+    QVERIFY(addEmployee(t, QStringLiteral("E-in"), nullptr, false, "2026-05-20"));
+    QVERIFY(addEmployee(t, QStringLiteral("E-last"), nullptr, false, "2026-06-10"));
+    QVERIFY(addEmployee(t, QStringLiteral("E-after"), nullptr, false, "2026-06-11"));
+    QVERIFY(addEmployee(t, QStringLiteral("E-first"), nullptr, true, "2026-05-10"));
+    QVERIFY(addEmployee(t, QStringLiteral("E-before"), nullptr, false, "2026-05-09"));
+    QVERIFY(addEmployee(t, QStringLiteral("E-none"), nullptr, false, "1900-08-14"));
+    QCOMPARE(column(ContractReminder::list(ContractReminder::LabourContract, from, to), t.db(), QStringLiteral("F_code")),
+             (QStringList{"E-first", "E-in", "E-last"}));
+
+    // Contract files: only each employee's newest contract counts.
+    const QString ht = QStringLiteral("insert into t_HTrec(F_empID,F_code,F_name,F_endDate) values(%1,'%2','n','%3')");
+    QVERIFY_SQL(t, ht.arg(1).arg("renewed-old").arg("2026-05-20"));
+    QVERIFY_SQL(t, ht.arg(1).arg("renewed-new").arg("2027-05-19"));
+    QVERIFY_SQL(t, ht.arg(2).arg("old").arg("2025-05-01"));
+    QVERIFY_SQL(t, ht.arg(2).arg("due").arg("2026-05-25"));
+    QVERIFY_SQL(t, ht.arg(0).arg("no-employee").arg("2026-06-01"));
+    QVERIFY_SQL(t, ht.arg(0).arg("no-employee-late").arg("2026-07-01"));
+    QCOMPARE(column(ContractReminder::list(ContractReminder::ContractFile, from, to), t.db(), QStringLiteral("F_code")),
+             (QStringList{"due", "no-employee"}));
+
+    // Permits and certificates: the newest of each employee by its expiry.
+    QVERIFY_SQL(t, QStringLiteral("insert into t_ZJZrec(F_empID,F_code,F_name,F_DQdate) values(3,'z-old','n','2025-05-15')"));
+    QVERIFY_SQL(t, QStringLiteral("insert into t_ZJZrec(F_empID,F_code,F_name,F_DQdate) values(3,'z-due','n','2026-05-15')"));
+    QVERIFY_SQL(t, QStringLiteral("insert into t_ZJZrec(F_empID,F_code,F_name,F_DQdate) values(4,'z-late','n','2026-07-15')"));
+    QVERIFY_SQL(t, QStringLiteral("insert into t_JSZrec(F_empID,F_code,F_name,F_DQdate) values(1,'j-due','n','2026-06-10')"));
+    QVERIFY_SQL(t, QStringLiteral("insert into t_JSZrec(F_empID,F_code,F_name,F_DQdate) values(2,'j-late','n','2026-06-11')"));
+    const ListQuery zjz = ContractReminder::list(ContractReminder::ResidencePermit, from, to);
+    QCOMPARE(column(zjz, t.db(), QStringLiteral("F_code")), QStringList{"z-due"});
+    QCOMPARE(column(zjz, t.db(), QStringLiteral("F_dept")).size(), 1);   // the employee's own columns are there
+    QCOMPARE(column(ContractReminder::list(ContractReminder::FamilyPlanning, from, to), t.db(), QStringLiteral("F_DQdate")),
+             QStringList{"2026-06-10"});
+}
+
+void TestReminders::period_data()
+{
+    QTest::addColumn<bool>("thisYear");
+    QTest::addColumn<bool>("fromTicked");
+    QTest::addColumn<bool>("toTicked");
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::newRow("本年, pickers ignored") << true << true << true << "2026-01-01" << "2026-12-31";
+    QTest::newRow("本年, unticked") << true << false << false << "2026-01-01" << "2026-12-31";
+    QTest::newRow("历史") << false << true << true << "2019-03-01" << "2019-04-15";
+    QTest::newRow("历史, open ends") << false << false << false << "1900-08-14" << "3000-08-14";
+    QTest::newRow("历史, open start") << false << false << true << "1900-08-14" << "2019-04-15";
+}
+
+void TestReminders::period()
+{
+    QFETCH(bool, thisYear);
+    QFETCH(bool, fromTicked);
+    QFETCH(bool, toTicked);
+    const auto [from, to] = StatQuery::period(thisYear, QDate(2026, 7, 9), fromTicked, QDate(2019, 3, 1), toTicked,
+                                              QDate(2019, 4, 15));
+    QTEST(from, "from");
+    QTEST(to, "to");
+}
+
+void TestReminders::singleSelect_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<bool>("single");
+    QTest::newRow("select") << "select F_sex as F_name, count(*) as F_num from t_employee" << true;
+    QTest::newRow("upper case, trailing semicolon") << "  SELECT 1 as F_num;  " << true;
+    QTest::newRow("comments first") << "-- note\n/* more */ select 1" << true;
+    QTest::newRow("bracketed union") << "(select 1) union (select 2)" << true;
+    QTest::newRow("semicolon in a literal") << "select 'a;b' as F_name, 1 as F_num" << true;
+    QTest::newRow("quote doubled in a literal") << "select 'it''s; fine' as F_name" << true;
+    QTest::newRow("delete") << "delete from t_employee" << false;
+    QTest::newRow("update") << "UPDATE t_employee set F_name = ''" << false;
+    QTest::newRow("select then delete") << "select 1; delete from t_employee" << false;
+    QTest::newRow("delete hidden after a comment") << "select 1 -- ;\n; drop table t_employee" << false;
+    QTest::newRow("writing common table") << "with d as (delete from t_employee returning *) select * from d" << false;
+    QTest::newRow("insert from select") << "insert into t_code select * from t_code" << false;
+    QTest::newRow("selectx") << "selected from x" << false;
+    QTest::newRow("empty") << "" << false;
+}
+
+void TestReminders::singleSelect()
+{
+    QFETCH(QString, sql);
+    QTEST(StatQuery::isSingleSelect(sql), "single");
+}
+
+void TestReminders::statisticRunsReadOnly()
+{
+    OPEN_DB(t);
+    QVERIFY(addEmployee(t, QStringLiteral("1"), "1990-01-01"));
+    QVERIFY(addEmployee(t, QStringLiteral("2"), "1990-01-01"));
+    QVERIFY_SQL(t, QStringLiteral("update t_Employee set F_sex = '男', F_beginDate = '2026-03-01'"));
+
+    const QString count = QStringLiteral("select F_sex as F_name, count(*) as F_num from t_employee "
+                                         "where F_beginDate >= :fromDate and F_beginDate <= :toDate group by F_sex");
+    StatQuery::Result r = StatQuery::run(t.db(), count, QStringLiteral("2026-01-01"), QStringLiteral("2026-12-31"));
+    QVERIFY2(r.ok(), qPrintable(r.error));
+    QCOMPARE(r.rows.size(), 1);
+    QCOMPARE(r.rows.at(0).name, QStringLiteral("男"));
+    QCOMPARE(r.rows.at(0).num, 2.0);
+    QVERIFY(StatQuery::run(t.db(), count, QStringLiteral("2027-01-01"), QStringLiteral("2027-12-31")).rows.isEmpty());
+
+    // Refused before running: nothing is deleted.
+    r = StatQuery::run(t.db(), QStringLiteral("delete from t_employee where :fromDate < :toDate"), {}, {});
+    QCOMPARE(r.outcome, StatQuery::Outcome::NotASelect);
+    QVERIFY(StatQuery::failureText(QStringLiteral("学历"), r).contains(QStringLiteral("学历")));
+    r = StatQuery::run(t.db(), QStringLiteral("select F_sex as F_name, 1 as F_num from t_employee where F_beginDate >= :fromDate"),
+                       QStringLiteral("2026-01-01"), QStringLiteral("2026-12-31"));
+    QCOMPARE(r.outcome, StatQuery::Outcome::MissingParameter);
+    r = StatQuery::run(t.db(), QStringLiteral("select F_nosuch as F_name, 1 as F_num from t_employee "
+                                              "where :fromDate <= :toDate"),
+                       QStringLiteral("2026-01-01"), QStringLiteral("2026-12-31"));
+    QCOMPARE(r.outcome, StatQuery::Outcome::Failed);
+    QVERIFY(!r.error.isEmpty());
+    QCOMPARE(t.scalar(QStringLiteral("select count(*) from t_employee")).toInt(), 2);
+
+    // The engine refuses writes while a statistic runs, and allows them again afterwards.
+    if (engine == DbEngine::PostgreSql) {
+        QVERIFY_SQL(t, QStringLiteral("create function qarvel_wipe() returns integer language sql as "
+                                      "'delete from t_code; select 1'"));
+        r = StatQuery::run(t.db(), QStringLiteral("select 'x' as F_name, qarvel_wipe() as F_num where :fromDate <= :toDate"),
+                           QStringLiteral("2026-01-01"), QStringLiteral("2026-12-31"));
+        QCOMPARE(r.outcome, StatQuery::Outcome::Failed);
+    }
+    QVERIFY(t.scalar(QStringLiteral("select count(*) from t_code")).toInt() > 0);
+    QVERIFY_SQL(t, QStringLiteral("update t_Employee set F_sex = '女'"));
+    QCOMPARE(t.scalar(QStringLiteral("select count(*) from t_employee where F_sex = '女'")).toInt(), 2);
+}
+
+void TestReminders::starterStatisticsAgreeOnEngines()
+{
+    if (!TestDatabase::postgresConfigured())
+        QSKIP("needs QARVEL_TEST_PG");
+    // One set of employees for both engines: blanks, NULLs, letter case,
+    // resigned ones, hire dates on and beyond the range's ends, every kind of birthday.
+    struct Emp {
+        const char *code, *xueli, *sex, *dept, *begin, *birth;
+        bool resigned;
+    };
+    const Emp people[] = {
+        {"1", "本科", "男", "\\\\总公司", "2026-01-01", "1990-05-05", false},
+        {"2", "本科", "女", "\\\\总公司\\财务部", "2026-12-31", "2000-02-29", false},
+        {"3", "大专", "男", "\\\\总公司", "2026-06-30", "1966-12-31", false},
+        {"4", "", "女", "", "2026-03-03", "1900-08-14", false},
+        {"5", nullptr, nullptr, nullptr, "2026-04-04", nullptr, false},
+        {"6", "  ", "男", "\\\\总公司", "2026-05-05", "1980-07-09", false},
+        {"7", "Master", "男", "\\\\分公司", "2026-07-07", "1995-01-01", false},
+        {"8", "master", "男", "\\\\分公司", "2026-08-08", "2001-12-12", false},
+        {"9", "本科", "男", "\\\\总公司", "2025-12-31", "1970-03-03", false},
+        {"10", "本科", "男", "\\\\总公司", "2027-01-01", "1970-03-03", false},
+        {"11", "本科", "男", "\\\\总公司", "2026-02-02", "1970-03-03", true},
+        {"12", "硕士", "女", "\\\\总公司", "1900-08-14", "1985-10-10", false},
+        {"13", "博士", "女", "\\\\总公司", nullptr, "1988-11-11", false},
+    };
+    const std::pair<QString, QString> periods[] = {{"2026-01-01", "2026-12-31"}, {"1900-08-14", "3000-08-14"}};
+
+    QHash<DbEngine, QStringList> results;
+    for (DbEngine engine : {DbEngine::Sqlite, DbEngine::PostgreSql}) {
+        TestDatabase t(engine);
+        QVERIFY2(t.ok(), qPrintable(t.error()));
+        for (const Emp &e : people) {
+            QString why;
+            QVERIFY2(t.exec(QStringLiteral("insert into t_Employee(F_code,F_name,F_xueli,F_sex,F_dept,F_beginDate,F_birthDay,"
+                                           "F_useFlag,F_xueliLB,F_IFhun,F_CBflag) values(:c,'n',:x,:s,:d,:b,:bd,:u,:x,:s,:s)"),
+                            {{":c", QString::fromUtf8(e.code)},
+                             {":x", e.xueli ? QVariant(QString::fromUtf8(e.xueli)) : nullText()},
+                             {":s", e.sex ? QVariant(QString::fromUtf8(e.sex)) : nullText()},
+                             {":d", e.dept ? QVariant(QString::fromUtf8(e.dept)) : nullText()},
+                             {":b", dateOrNull(e.begin)}, {":bd", dateOrNull(e.birth)}, {":u", e.resigned}},
+                            &why),
+                     qPrintable(why));
+        }
+        QSqlQuery stats(t.db());
+        QVERIFY(stats.exec(QStringLiteral("select F_name, F_SQLtext from cfg_stat order by F_ID")));
+        QStringList lines;
+        while (stats.next()) {
+            for (const auto &[from, to] : periods) {
+                const StatQuery::Result r = StatQuery::run(t.db(), stats.value(1).toString(), from, to);
+                QVERIFY2(r.ok(), qPrintable(stats.value(0).toString() + u' ' + r.error));
+                QStringList cells;
+                for (const StatQuery::Row &row : r.rows)
+                    cells << row.name + u'=' + QString::number(row.num);
+                lines << stats.value(0).toString() + u' ' + from + QStringLiteral(": ") + cells.join(u' ');
+            }
+        }
+        results.insert(engine, lines);
+    }
+    QCOMPARE(results.value(DbEngine::PostgreSql), results.value(DbEngine::Sqlite));
+    // The numbers themselves, for one statistic.
+    QVERIFY2(results.value(DbEngine::Sqlite).contains(QStringLiteral("学历 2026-01-01: 未填写=3 本科=2 Master=1 master=1 大专=1")),
+             qPrintable(results.value(DbEngine::Sqlite).join(u'\n')));
+}
+
+QTEST_GUILESS_MAIN(TestReminders)
+#include "tst_reminders.moc"
