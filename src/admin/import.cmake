@@ -1,4 +1,18 @@
 # Spreadsheet import, salary-card export, identity lookup.
+pkg_check_modules(FREEXL REQUIRED IMPORTED_TARGET freexl)
+pkg_check_modules(MINIZIP REQUIRED IMPORTED_TARGET minizip)
+
+target_sources(hrcore PRIVATE
+    import/cellformat.cpp
+    import/csvreader.cpp
+    import/importmapping.cpp
+    import/importpreview.cpp
+    import/sheetbook.cpp
+    import/xlsreader.cpp
+    import/xlsxreader.cpp
+)
+target_link_libraries(hrcore PRIVATE PkgConfig::FREEXL PkgConfig::MINIZIP)
+
 target_sources(hrui PRIVATE
     admin/importcommands.cpp
 )
