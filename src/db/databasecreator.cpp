@@ -56,7 +56,7 @@ bool insertSeed(WriteTransaction &tx, const QString &backupFolder)
 
     for (const ImportSeed &i : EmployeeImportColumns()) {
         if (!tx.exec(QStringLiteral("insert into cfg_import(F_tablename,F_iFlag,F_FieldName,S_Field,F_Field) "
-                                    "values('t_employee',1,:caption,:field,'')"),
+                                    "values('t_employee',1,:caption,:field,:caption)"),
                      {{QStringLiteral(":caption"), u8(i.caption)}, {QStringLiteral(":field"), u8(i.field)}}))
             return false;
     }

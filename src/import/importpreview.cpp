@@ -351,9 +351,8 @@ QVariant ImportPreview::storedValue(int column, const SheetCell &cell) const
         return yesNo(text) == 1;
     case ColType::Text:
     case ColType::Memo:
-        if (column == m_idColumn)
-            return text.toUpper();
-        return text;
+        // Never NULL: an empty cell is an empty text, as the editor stores it.
+        return column == m_idColumn ? text.toUpper() : text.isNull() ? QStringLiteral("") : text;
     case ColType::AutoId:
     case ColType::Blob:
         break;
