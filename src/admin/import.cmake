@@ -16,3 +16,10 @@ target_link_libraries(hrcore PRIVATE PkgConfig::FREEXL PkgConfig::MINIZIP)
 target_sources(hrui PRIVATE
     admin/importcommands.cpp
 )
+
+# Reference data of the identity lookup, filled into new and upgraded databases.
+target_sources(hrcore PRIVATE db/referencedata.cpp)
+qt_add_resources(hrcore "refdata" PREFIX "/refdata" BASE db/refdata FILES
+    db/refdata/empcard.tsv
+    db/refdata/handcard.tsv
+)
