@@ -3,11 +3,14 @@ pkg_check_modules(FREEXL REQUIRED IMPORTED_TARGET freexl)
 pkg_check_modules(MINIZIP REQUIRED IMPORTED_TARGET minizip)
 
 target_sources(hrcore PRIVATE
+    admin/cardlistfile.cpp
+    admin/originlookup.cpp
     import/cellformat.cpp
     import/csvreader.cpp
     import/importmapping.cpp
     import/importpreview.cpp
     import/sheetbook.cpp
+    import/sheettablemodel.cpp
     import/xlsreader.cpp
     import/xlsxreader.cpp
 )
@@ -15,6 +18,9 @@ target_link_libraries(hrcore PRIVATE PkgConfig::FREEXL PkgConfig::MINIZIP)
 
 target_sources(hrui PRIVATE
     admin/importcommands.cpp
+    admin/tfrmexcelimport.cpp
+    admin/tfrmexportgzcode.cpp
+    admin/tfrmmanorigininfo.cpp
 )
 
 # Reference data of the identity lookup, filled into new and upgraded databases.
