@@ -2,7 +2,9 @@
 // for the purpose (tests/data/import, see make_sheets.js), the mapping that
 // matches headers by themselves, the checks of the preview and its write in
 // one transaction, on each engine.
+#include "admin/postcodeloader.h"
 #include "app/nodate.h"
+#include "db/databasecreator.h"
 #include "import/cellformat.h"
 #include "import/csvreader.h"
 #include "import/importmapping.h"
@@ -11,6 +13,7 @@
 #include "testdatabase.h"
 
 #include <QAbstractItemModelTester>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 #include <xlsxwriter.h>
@@ -81,6 +84,9 @@ private slots:
     void failedWriteChangesNothing_data();
     void failedWriteChangesNothing();
     void sampleMapsItself();
+    void upgradeBringsReferenceData_data();
+    void upgradeBringsReferenceData();
+    void postcodeLoader();
 };
 
 void TestImport::readers_data()
@@ -469,6 +475,71 @@ void TestImport::sampleMapsItself()
     QVERIFY2(p.write(t.db(), &why), qPrintable(why));
     QCOMPARE(t.column(QStringLiteral("select F_name from t_employee order by F_ID")),
              QStringList({QStringLiteral("张三"), QStringLiteral("李四")}));
+}
+
+void TestImport::upgradeBringsReferenceData_data()
+{
+    TestDatabase::addEngineColumn();
+    TestDatabase::addEngineRows();
+}
+
+void TestImport::upgradeBringsReferenceData()
+{
+    // A database of the previous version: no reference rows, no headers in the mapping.
+    QFETCH(DbEngine, engine);
+    TestDatabase t(engine);
+    QVERIFY2(t.ok(), qPrintable(t.error()));
+    const int empCards = t.scalar(QStringLiteral("select count(*) from EmpCard")).toInt();
+    const int handCards = t.scalar(QStringLiteral("select count(*) from HandCard")).toInt();
+    QVERIFY(empCards > 3000);
+    QVERIFY(handCards > 50000);
+    QCOMPARE(t.scalar(QStringLiteral("select F_County from EmpCard where F_Code = '440305'")).toString(),
+             QStringLiteral("广东省深圳市南山区"));
+    QVERIFY_SQL(t, QStringLiteral("delete from EmpCard"));
+    QVERIFY_SQL(t, QStringLiteral("delete from HandCard"));
+    QVERIFY_SQL(t, QStringLiteral("update cfg_import set F_Field = ''"));
+    QVERIFY_SQL(t, QStringLiteral("update cfg_import set F_Field = '工号' where S_Field = 'F_code'"));
+    QVERIFY_SQL(t, QStringLiteral("update cfg_schema set F_version = 3"));
+    QString why;
+    QVERIFY2(DatabaseCreator::upgrade(t.db(), 3, &why), qPrintable(why));
+    QCOMPARE(DatabaseCreator::storedVersion(t.db()), 4);
+    QCOMPARE(t.scalar(QStringLiteral("select count(*) from EmpCard")).toInt(), empCards);
+    QCOMPARE(t.scalar(QStringLiteral("select count(*) from HandCard")).toInt(), handCards);
+    QCOMPARE(t.scalar(QStringLiteral("select F_Field from cfg_import where S_Field = 'F_name'")).toString(),
+             QStringLiteral("员工名称"));
+    // A header the site set itself is kept.
+    QCOMPARE(t.scalar(QStringLiteral("select F_Field from cfg_import where S_Field = 'F_code'")).toString(),
+             QStringLiteral("工号"));
+}
+
+void TestImport::postcodeLoader()
+{
+    TestDatabase t;
+    QVERIFY2(t.ok(), qPrintable(t.error()));
+    QTemporaryDir dir;
+    auto writeFile = [&](const QString &name, const QByteArray &bytes) {
+        QFile f(dir.filePath(name));
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+        return f.fileName();
+    };
+    QStringEncoder gbk("GBK");
+    const QString titled = writeFile(QStringLiteral("titled.csv"),
+                                     gbk.encode(QStringLiteral("区号,邮编,县市,省份\r\n0755,518000,深圳市,广东\r\n\r\n020,510000,广州市,广东\r\n")));
+    int loaded = 0;
+    QString why;
+    QVERIFY2(PostcodeLoader::load(t.db(), titled, &loaded, &why), qPrintable(why));
+    QCOMPARE(loaded, 2);
+    // Without a title row the first row counts; the load replaces the table.
+    const QString bare = writeFile(QStringLiteral("bare.csv"), QByteArray("010,100000,北京市,北京\n"));
+    QVERIFY(PostcodeLoader::load(t.db(), bare, &loaded));
+    QCOMPARE(loaded, 1);
+    QCOMPARE(t.column(QStringLiteral("select F_PostCode from PostCode")), QStringList{QStringLiteral("100000")});
+    // A row that does not fit changes nothing.
+    const QString bad = writeFile(QStringLiteral("bad.csv"), QByteArray("区号,邮编,县市,省份\n0755,5180001,深圳市,广东\n"));
+    QVERIFY(!PostcodeLoader::load(t.db(), bad, &loaded, &why));
+    QVERIFY2(why.startsWith(QStringLiteral("第2行第2列")), qPrintable(why));
+    QCOMPARE(t.column(QStringLiteral("select F_PostCode from PostCode")), QStringList{QStringLiteral("100000")});
 }
 
 QTEST_MAIN(TestImport)

@@ -5,6 +5,7 @@ pkg_check_modules(MINIZIP REQUIRED IMPORTED_TARGET minizip)
 target_sources(hrcore PRIVATE
     admin/cardlistfile.cpp
     admin/originlookup.cpp
+    admin/postcodeloader.cpp
     import/cellformat.cpp
     import/csvreader.cpp
     import/importmapping.cpp

@@ -450,6 +450,14 @@ bool TfrmExcelImport::buildPreview()
         ShowMess(QStringLiteral("字段“") + missing + QStringLiteral("”出错，导入失败！"), MessError);
         return false;
     }
+    // Columns are 75 pixels wide, wider where their title or first values need it (dates, identity numbers).
+    const QFontMetrics metrics(m_previewGrid->font());
+    for (int c = 0; c < m_preview->columnCount(); ++c) {
+        int width = std::max(ColumnWidth, metrics.horizontalAdvance(m_preview->headerData(c, Qt::Horizontal).toString()) + 16);
+        for (int r = 0; r < std::min(m_preview->rowCount(), 50); ++r)
+            width = std::max(width, metrics.horizontalAdvance(m_preview->cellText(r, c)) + 12);
+        m_previewGrid->setColumnWidth(c, std::min(width, 260));
+    }
     return true;
 }
 
