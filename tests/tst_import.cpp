@@ -76,6 +76,7 @@ private slots:
     void headerMatching();
     void problems_data();
     void problems();
+    void csvProblems();
     void corrections();
     void write_data();
     void write();
@@ -307,6 +308,28 @@ void TestImport::problems()
     QString why;
     QVERIFY(!p.write(t.db(), &why));
     QCOMPARE(t.scalar(QStringLiteral("select count(*) from t_employee")).toInt(), 0);
+}
+
+void TestImport::csvProblems()
+{
+    // The GBK list: text dates in two spellings are dates; an identity number
+    // saved in scientific notation has lost its digits.
+    TestDatabase t;
+    QVERIFY2(t.ok(), qPrintable(t.error()));
+    SheetBook book;
+    QVERIFY(book.load(Data + QStringLiteral("employees_gbk.csv")));
+    QList<ImportMappingRow> mapping;
+    QVERIFY(ImportMapping::load(t.db(), QStringLiteral("t_employee"), &mapping));
+    ImportMapping::match(mapping, book.sheets().first().headers);
+    ImportPreview p;
+    p.setTarget(QStringLiteral("t_employee"), mapping);
+    QVERIFY(p.build(book.sheets().first()));
+    QCOMPARE(problemKeys(p), QStringList{QStringLiteral("4 身份证号")});
+    p.removeRowsAt({2});
+    QString why;
+    QVERIFY2(p.write(t.db(), &why), qPrintable(why));
+    QCOMPARE(t.column(QStringLiteral("select cast(F_beginDate as varchar(10)) from t_employee order by F_ID")),
+             QStringList({QStringLiteral("2015-07-01"), QStringLiteral("2016-01-04")}));
 }
 
 void TestImport::corrections()

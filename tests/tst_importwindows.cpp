@@ -415,6 +415,8 @@ void TestImportWindows::cardExport()
         QCOMPARE(QString(gbk.decode(file.readAll())), lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
     }
     QCOMPARE(w.windowTitle(), title);
+    if (QTest::currentDataTag() == QByteArray("working, all"))
+        shoot(&w, QStringLiteral("export"));
     QCOMPARE(m_opened.size(), 2);
     QCOMPARE(m_opened.last(), m_exports.filePath(QStringLiteral("cards.txt")));
     // No temporary file left beside it.

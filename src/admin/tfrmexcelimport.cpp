@@ -55,6 +55,20 @@ private:
     const ImportPreview *m_preview;
 };
 
+// Columns are 75 pixels wide, wider where their title or first values need it
+// (dates, identity numbers), so that nothing the operator checks is cut.
+void fitColumns(QTableView *view)
+{
+    const QAbstractItemModel *model = view->model();
+    const QFontMetrics metrics(view->font());
+    for (int c = 0; c < model->columnCount(); ++c) {
+        int width = std::max(ColumnWidth, metrics.horizontalAdvance(model->headerData(c, Qt::Horizontal).toString()) + 16);
+        for (int r = 0; r < std::min(model->rowCount(), 50); ++r)
+            width = std::max(width, metrics.horizontalAdvance(model->index(r, c).data().toString()) + 12);
+        view->setColumnWidth(c, std::min(width, 260));
+    }
+}
+
 QLabel *wrapped(const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
@@ -379,6 +393,7 @@ bool TfrmExcelImport::openSource()
 void TfrmExcelImport::cbbSheetChange()
 {
     m_sourceModel->setSheet(m_book.sheet(cbbSheet->currentText()));
+    fitColumns(m_sourceGrid);
 }
 
 void TfrmExcelImport::fillMappingPage()
@@ -450,14 +465,7 @@ bool TfrmExcelImport::buildPreview()
         ShowMess(QStringLiteral("字段“") + missing + QStringLiteral("”出错，导入失败！"), MessError);
         return false;
     }
-    // Columns are 75 pixels wide, wider where their title or first values need it (dates, identity numbers).
-    const QFontMetrics metrics(m_previewGrid->font());
-    for (int c = 0; c < m_preview->columnCount(); ++c) {
-        int width = std::max(ColumnWidth, metrics.horizontalAdvance(m_preview->headerData(c, Qt::Horizontal).toString()) + 16);
-        for (int r = 0; r < std::min(m_preview->rowCount(), 50); ++r)
-            width = std::max(width, metrics.horizontalAdvance(m_preview->cellText(r, c)) + 12);
-        m_previewGrid->setColumnWidth(c, std::min(width, 260));
-    }
+    fitColumns(m_previewGrid);
     return true;
 }
 
