@@ -8,6 +8,7 @@
 #include "app/apppaths.h"
 #include "app/tdmdata.h"
 #include "grid/gridservices.h"
+#include "grid/tdlgeditcurlist.h"
 #include "import/importpreview.h"
 #include "messagespy.h"
 #include "testdatabase.h"
@@ -89,6 +90,7 @@ private slots:
     void sampleImportsWithoutMappingWork();
     void problemsKeepTheTableUnchanged();
     void unreadableFileStaysOnFirstPage();
+    void bulkChange();
     void identityLookup_data();
     void identityLookup();
     void mobileLookup_data();
@@ -240,6 +242,43 @@ void TestImportWindows::unreadableFileStaysOnFirstPage()
     spy.clear();
     w.btnOpenSampleClick();
     QCOMPARE(spy.texts(), QStringList{QStringLiteral("例子Excel文件不存在，请检查！")});
+}
+
+void TestImportWindows::bulkChange()
+{
+    MessageSpy spy;
+    TfrmExcelImport w(m_db->db());
+    child<QLineEdit>(&w, "edtXlsFileName")->setText(TfrmExcelImport::SampleFile());
+    w.Button4Click();
+    w.Button4Click();
+    w.Button4Click();
+    QCOMPARE(w.preview()->rowCount(), 2);
+    QTableView *grid = w.previewGrid();
+    const int dept = 2;   // 部门
+    QCOMPARE(w.preview()->headerData(dept, Qt::Horizontal).toString(), QStringLiteral("部门"));
+
+    // Nothing selected: the hint, no dialog.
+    grid->selectionModel()->clear();
+    int dialogs = 0;
+    const ModalHandler previous = SetModalHandler([&dialogs](QDialog *d) {
+        ++dialogs;
+        d->findChild<QLineEdit *>(QStringLiteral("edtCurValue"))->setText(QStringLiteral("\\\\总公司"));
+        qobject_cast<TDLGeditCurList *>(d)->btnOkClick();
+        return d->result();
+    });
+    w.mnuBulkChangeClick();
+    QCOMPARE(spy.last(), QStringLiteral("请选中要更新的行，前面的固定行显示为箭头，\n表示选中行！"));
+    QCOMPARE(dialogs, 0);
+
+    // Both rows selected, the current column is 部门.
+    grid->setCurrentIndex(w.preview()->index(0, dept));
+    grid->selectionModel()->select(QItemSelection(w.preview()->index(0, dept), w.preview()->index(1, dept)),
+                                   QItemSelectionModel::ClearAndSelect);
+    w.mnuBulkChangeClick();
+    SetModalHandler(previous);
+    QCOMPARE(dialogs, 1);
+    QCOMPARE(w.preview()->cellText(0, dept), QStringLiteral("\\\\总公司"));
+    QCOMPARE(w.preview()->cellText(1, dept), QStringLiteral("\\\\总公司"));
 }
 
 void TestImportWindows::identityLookup_data()
