@@ -4,6 +4,7 @@
 #include "app/sqldialect.h"
 #include "app/writetransaction.h"
 #include "db/limitcatalogue.h"
+#include "db/referencedata.h"
 #include "db/schema.h"
 #include "db/seedlists.h"
 #include "db/upgradesteps.h"
@@ -56,7 +57,7 @@ bool insertSeed(WriteTransaction &tx, const QString &backupFolder)
 
     for (const ImportSeed &i : EmployeeImportColumns()) {
         if (!tx.exec(QStringLiteral("insert into cfg_import(F_tablename,F_iFlag,F_FieldName,S_Field,F_Field) "
-                                    "values('t_employee',1,:caption,:field,'')"),
+                                    "values('t_employee',1,:caption,:field,:caption)"),
                      {{QStringLiteral(":caption"), u8(i.caption)}, {QStringLiteral(":field"), u8(i.field)}}))
             return false;
     }
@@ -73,6 +74,9 @@ bool insertSeed(WriteTransaction &tx, const QString &backupFolder)
                      {{QStringLiteral(":type"), u8(c.type)}, {QStringLiteral(":name"), u8(c.name)}}))
             return false;
     }
+
+    if (!ReferenceData::fill(tx))
+        return false;
 
     return tx.exec(QStringLiteral("insert into cfg_schema(F_version,F_product) values(:v,:p)"),
                    {{QStringLiteral(":v"), Schema::CurrentVersion}, {QStringLiteral(":p"), Schema::ProductMark}});

@@ -302,6 +302,8 @@ constexpr CodeSeed kCodes[] = {
 // cfg_import for t_employee: the columns an import may fill, in table order.
 // Left out: the key, the unused department number, the photo and its file
 // name, the unused memo columns and the unused operator name.
+// The sheet column of each (F_Field) is its display name: the header the
+// shipped sample.xls gives it.
 // ---------------------------------------------------------------------------
 constexpr ImportSeed kImportColumns[] = {
     {"F_code", "员工编号"},

@@ -4,6 +4,9 @@
 #include "app/database.h"
 #include "app/writetransaction.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
@@ -11,7 +14,29 @@
 
 namespace {
 const char *PgVariable = "QARVEL_TEST_PG";
+
+// Each test program creates one database per engine with the program's own
+// creation code and copies it for every further case: a new database carries
+// tens of thousands of reference rows, too many to insert for every case.
+QString &sqliteTemplate()
+{
+    static QString file;
+    return file;
 }
+
+QString &postgresTemplate()
+{
+    static QString name;
+    return name;
+}
+
+QTemporaryDir &templateFolder()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+} // namespace
 
 bool TestDatabase::postgresConfigured()
 {
@@ -35,7 +60,7 @@ void TestDatabase::addEngineRows(const QString &prefix)
         QTest::newRow(qPrintable(prefix + QStringLiteral("postgresql"))) << DbEngine::PostgreSql;
 }
 
-QString TestDatabase::createPostgresDatabase(QString *error)
+QString TestDatabase::createPostgresDatabase(QString *error, const QString &templateName)
 {
     const QString name = QStringLiteral("qarvel_t_") + QUuid::createUuid().toString(QUuid::Id128).left(12);
     const QString conn = QStringLiteral("pg-admin-") + name;
@@ -45,7 +70,8 @@ QString TestDatabase::createPostgresDatabase(QString *error)
             *error = admin.lastError().text();
         } else {
             QSqlQuery q(admin);
-            if (!q.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8'").arg(name)))
+            const QString from = templateName.isEmpty() ? QStringLiteral("template0") : templateName;
+            if (!q.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 ENCODING 'UTF8'").arg(name, from)))
                 *error = q.lastError().text();
         }
     }
@@ -74,7 +100,23 @@ TestDatabase::TestDatabase(DbEngine engine)
             m_error = QStringLiteral("QARVEL_TEST_PG is not set");
             return;
         }
-        m_pgDatabase = createPostgresDatabase(&m_error);
+        if (postgresTemplate().isEmpty()) {
+            const QString name = createPostgresDatabase(&m_error);
+            if (!ok())
+                return;
+            DbSettings made = postgresServer();
+            made.pgDatabase = name;
+            const Database::Result r = Database::open(made, true);
+            Database::close(Database::ConnectionName);
+            if (!r.ok()) {
+                m_error = r.message;
+                dropPostgresDatabase(name);
+                return;
+            }
+            postgresTemplate() = name;
+            qAddPostRoutine([] { dropPostgresDatabase(postgresTemplate()); });
+        }
+        m_pgDatabase = createPostgresDatabase(&m_error, postgresTemplate());
         if (!ok())
             return;
         m_settings = postgresServer();
@@ -83,10 +125,23 @@ TestDatabase::TestDatabase(DbEngine engine)
         m_settings.engine = DbEngine::Sqlite;
         m_settings.dataFolder = folder() + QStringLiteral("data/");
         m_settings.defaultFolder = true;
+        if (!sqliteTemplate().isEmpty()) {
+            QDir().mkpath(m_settings.dataFolder);
+            QFile::setPermissions(m_settings.dataFolder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            QFile::copy(sqliteTemplate(), m_settings.dataFolder + DbSettings::DatabaseFileName);
+        }
     }
     const Database::Result r = Database::open(m_settings, true);
-    if (!r.ok())
+    if (!r.ok()) {
         m_error = r.message;
+        return;
+    }
+    if (engine == DbEngine::Sqlite && sqliteTemplate().isEmpty() && templateFolder().isValid()) {
+        // The rollback journal is in use: after the creation's commit the file holds everything.
+        const QString copy = templateFolder().filePath(DbSettings::DatabaseFileName);
+        if (QFile::copy(m_settings.dataFolder + DbSettings::DatabaseFileName, copy))
+            sqliteTemplate() = copy;
+    }
 }
 
 TestDatabase::~TestDatabase()

@@ -46,7 +46,8 @@ public:
     static DbSettings postgresServer();   // the maintenance connection of QARVEL_TEST_PG
 
     // Makes a new, empty PostgreSQL database and returns its name (dropped with dropPostgresDatabase).
-    static QString createPostgresDatabase(QString *error);
+    // A copy of another database when a template is named.
+    static QString createPostgresDatabase(QString *error, const QString &templateName = QString());
     static void dropPostgresDatabase(const QString &name);
 
 private:

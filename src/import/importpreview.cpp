@@ -1,0 +1,449 @@
+#include "import/importpreview.h"
+
+#include "app/identitynumber.h"
+#include "app/nodate.h"
+#include "app/writetransaction.h"
+#include "import/cellformat.h"
+
+#include <QHash>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <algorithm>
+
+namespace {
+
+quint64 cellKey(int row, int column)
+{
+    return (quint64(quint32(row)) << 32) | quint32(column);
+}
+
+// Yes/no cells: what a sheet typed by hand holds for them. 0: no, 1: yes, -1: neither.
+int yesNo(const QString &text)
+{
+    static const QStringList yes = {QStringLiteral("是"), QStringLiteral("1"), QStringLiteral("true"),
+                                    QStringLiteral("y"), QStringLiteral("yes"), QStringLiteral("√")};
+    static const QStringList no = {QStringLiteral("否"), QStringLiteral("0"), QStringLiteral("false"),
+                                   QStringLiteral("n"), QStringLiteral("no"), QString()};
+    const QString t = text.trimmed().toLower();
+    if (yes.contains(t))
+        return 1;
+    if (no.contains(t))
+        return 0;
+    return -1;
+}
+
+bool isNumber(const QString &text, double *value = nullptr)
+{
+    bool ok = false;
+    const double v = text.trimmed().toDouble(&ok);
+    if (value)
+        *value = ok ? v : 0.0;
+    return ok;
+}
+
+} // namespace
+
+QString ImportProblem::line() const
+{
+    if (header.isEmpty())
+        return QStringLiteral("第%1行：%2").arg(sheetRow).arg(text);
+    return QStringLiteral("第%1行“%2”：%3").arg(sheetRow).arg(header, text);
+}
+
+ImportPreview::ImportPreview(QObject *parent) : QAbstractTableModel(parent) {}
+
+void ImportPreview::setTarget(const QString &table, const QList<ImportMappingRow> &mapping)
+{
+    beginResetModel();
+    m_table = table;
+    m_mapping.clear();
+    m_columns.clear();
+    m_rows.clear();
+    m_codeColumn = m_nameColumn = m_idColumn = -1;
+    const TableDef *def = Schema::table(table);
+    for (const ImportMappingRow &row : mapping) {
+        const ColumnDef *col = def ? def->column(row.field) : nullptr;
+        if (!col || col->type == ColType::AutoId || col->type == ColType::Blob)
+            continue;
+        ImportMappingRow known = row;
+        known.field = col->name;   // the schema's spelling: never a text from the table spliced in
+        m_mapping.append(known);
+        m_columns.append({col->type, col->size});
+    }
+    if (table.compare(QStringLiteral("t_employee"), Qt::CaseInsensitive) == 0) {
+        for (int c = 0; c < m_mapping.size(); ++c) {
+            const QString f = m_mapping.at(c).field.toLower();
+            if (f == u"f_code")
+                m_codeColumn = c;
+            else if (f == u"f_name")
+                m_nameColumn = c;
+            else if (f == u"f_sfzcode")
+                m_idColumn = c;
+        }
+    }
+    endResetModel();
+    check();
+}
+
+bool ImportPreview::loadExistingCodes(const QSqlDatabase &db, QString *error)
+{
+    m_existingCodes.clear();
+    if (m_codeColumn < 0)
+        return true;
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("select F_code from t_employee"))) {
+        if (error)
+            *error = q.lastError().text();
+        return false;
+    }
+    while (q.next()) {
+        const QString code = q.value(0).toString().trimmed();
+        if (!code.isEmpty())
+            m_existingCodes.insert(code.toCaseFolded());
+    }
+    return true;
+}
+
+void ImportPreview::setExistingCodes(const QStringList &codes)
+{
+    m_existingCodes.clear();
+    for (const QString &c : codes)
+        m_existingCodes.insert(c.trimmed().toCaseFolded());
+    check();
+}
+
+void ImportPreview::setAllowDuplicateCodes(bool allow)
+{
+    m_allowDuplicates = allow;
+    check();
+}
+
+bool ImportPreview::build(const SheetTable &sheet, QString *missingHeader, const Progress &progress)
+{
+    beginResetModel();
+    m_rows.clear();
+    QList<int> source;   // sheet column of each preview column; -1 not imported
+    bool anyMapped = false;
+    bool ok = true;
+    for (const ImportMappingRow &m : m_mapping) {
+        const QString header = m.header.trimmed();
+        int index = -1;
+        if (!header.isEmpty()) {
+            index = sheet.headerIndex(header);
+            if (index < 0 && ok) {
+                ok = false;
+                if (missingHeader)
+                    *missingHeader = header;
+            }
+            anyMapped = true;
+        }
+        source.append(index);
+    }
+    if (ok && anyMapped) {
+        m_rows.reserve(sheet.rows.size());
+        for (int r = 0; r < sheet.rows.size(); ++r) {
+            const QList<SheetCell> &cells = sheet.rows.at(r);
+            Row row;
+            row.sheetRow = SheetTable::sheetRowNumber(r);
+            row.cells.reserve(source.size());
+            for (int c : source)
+                row.cells.append(c >= 0 && c < cells.size() ? cells.at(c) : SheetCell());
+            m_rows.append(row);
+            if (progress && (r % 200 == 199 || r + 1 == sheet.rows.size()))
+                progress(r + 1);
+        }
+    }
+    endResetModel();
+    check();
+    return ok;
+}
+
+void ImportPreview::clearRows()
+{
+    beginResetModel();
+    m_rows.clear();
+    endResetModel();
+    check();
+}
+
+QString ImportPreview::cellText(int row, int column) const
+{
+    if (row < 0 || row >= m_rows.size() || column < 0 || column >= m_rows.at(row).cells.size())
+        return {};
+    return m_rows.at(row).cells.at(column).text;
+}
+
+bool ImportPreview::setCellText(int row, int column, const QString &text)
+{
+    if (row < 0 || row >= m_rows.size() || column < 0 || column >= m_columns.size())
+        return false;
+    SheetCell &cell = m_rows[row].cells[column];
+    cell.text = text.trimmed();
+    // What the operator types is text: a corrected identity number no longer counts as a cut number.
+    cell.kind = cell.text.isEmpty() ? SheetCell::Empty : SheetCell::Text;
+    emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+    check();
+    return true;
+}
+
+void ImportPreview::setColumnText(const QList<int> &rows, int column, const QString &text)
+{
+    if (column < 0 || column >= m_columns.size())
+        return;
+    for (int row : rows) {
+        if (row < 0 || row >= m_rows.size())
+            continue;
+        SheetCell &cell = m_rows[row].cells[column];
+        cell.text = text.trimmed();
+        cell.kind = cell.text.isEmpty() ? SheetCell::Empty : SheetCell::Text;
+    }
+    if (!m_rows.isEmpty())
+        emit dataChanged(index(0, column), index(rowCount() - 1, column));
+    check();
+}
+
+void ImportPreview::removeRowsAt(QList<int> rows)
+{
+    std::sort(rows.begin(), rows.end(), std::greater<int>());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    for (int row : rows) {
+        if (row < 0 || row >= m_rows.size())
+            continue;
+        beginRemoveRows(QModelIndex(), row, row);
+        m_rows.removeAt(row);
+        endRemoveRows();
+    }
+    check();
+}
+
+QString ImportPreview::problemHeader(int column) const
+{
+    const ImportMappingRow &m = m_mapping.at(column);
+    return m.header.isEmpty() ? m.caption : m.header;
+}
+
+QString ImportPreview::checkCell(int column, const SheetCell &cell) const
+{
+    const QString text = cell.text.trimmed();
+    if (text.isEmpty())
+        return {};
+    if (column == m_idColumn) {
+        // A long number stored as a number has been cut to 15 significant digits.
+        const bool cut = (cell.kind == SheetCell::Number && text.size() > 15) || CellFormat::isScientific(text);
+        if (cut)
+            return QStringLiteral("身份证号“%1”是以数字保存的，已丢失位数，请在表格中把该列设为文本后重新输入").arg(text);
+        const IdentityNumber id = IdentityNumber::parse(text);
+        if (!id.isValid())
+            return id.problemText() + QStringLiteral("：") + text;
+        return {};
+    }
+    const Column &col = m_columns.at(column);
+    switch (col.type) {
+    case ColType::Date:
+        if (cell.kind == SheetCell::Number)
+            return QStringLiteral("“%1”不是日期（单元格不是日期格式）").arg(text);
+        if (!CellFormat::parseDate(text).isValid())
+            return QStringLiteral("“%1”不是日期").arg(text);
+        return {};
+    case ColType::Float:
+        if (!isNumber(text))
+            return QStringLiteral("“%1”不是数字").arg(text);
+        return {};
+    case ColType::Integer: {
+        bool ok = false;
+        text.toInt(&ok);
+        if (!ok)
+            return QStringLiteral("“%1”不是整数").arg(text);
+        return {};
+    }
+    case ColType::Bool:
+        if (yesNo(text) < 0)
+            return QStringLiteral("“%1”应为“是”或“否”").arg(text);
+        return {};
+    case ColType::Text:
+        if (col.size > 0 && text.size() > col.size)
+            return QStringLiteral("长度%1个字符，超过了该列的%2个字符").arg(text.size()).arg(col.size);
+        return {};
+    case ColType::Memo:
+    case ColType::AutoId:
+    case ColType::Blob:
+        return {};
+    }
+    return {};
+}
+
+void ImportPreview::check()
+{
+    m_problems.clear();
+    m_problemCells.clear();
+    QHash<QString, int> firstRowOfCode;
+    for (int r = 0; r < m_rows.size(); ++r) {
+        const Row &row = m_rows.at(r);
+        const bool empty =
+            std::all_of(row.cells.begin(), row.cells.end(), [](const SheetCell &c) { return c.isEmpty(); });
+        if (empty) {
+            m_problems.append({r, row.sheetRow, -1, QString(), QStringLiteral("空行，系统中不允许导入空行，请删除该行")});
+            continue;
+        }
+        for (int c = 0; c < row.cells.size(); ++c) {
+            const QString why = checkCell(c, row.cells.at(c));
+            if (!why.isEmpty()) {
+                m_problems.append({r, row.sheetRow, c, problemHeader(c), why});
+                m_problemCells.insert(cellKey(r, c));
+            }
+        }
+        if (m_nameColumn >= 0 && row.cells.at(m_nameColumn).isEmpty()) {
+            m_problems.append({r, row.sheetRow, m_nameColumn, problemHeader(m_nameColumn),
+                               QStringLiteral("员工名称不能为空")});
+            m_problemCells.insert(cellKey(r, m_nameColumn));
+        }
+        if (m_codeColumn >= 0 && !m_allowDuplicates) {
+            const QString code = row.cells.at(m_codeColumn).text.trimmed();
+            if (code.isEmpty())
+                continue;
+            const QString key = code.toCaseFolded();
+            QString why;
+            if (m_existingCodes.contains(key))
+                why = QStringLiteral("员工编号“%1”在员工档案中已存在").arg(code);
+            else if (firstRowOfCode.contains(key))
+                why = QStringLiteral("员工编号“%1”与第%2行重复").arg(code).arg(firstRowOfCode.value(key));
+            else
+                firstRowOfCode.insert(key, row.sheetRow);
+            if (!why.isEmpty()) {
+                m_problems.append({r, row.sheetRow, m_codeColumn, problemHeader(m_codeColumn), why});
+                m_problemCells.insert(cellKey(r, m_codeColumn));
+            }
+        }
+    }
+    emit problemsChanged();
+}
+
+bool ImportPreview::cellHasProblem(int row, int column) const
+{
+    return m_problemCells.contains(cellKey(row, column));
+}
+
+QString ImportPreview::problemReport() const
+{
+    QStringList lines;
+    for (const ImportProblem &p : m_problems)
+        lines << p.line();
+    return lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+}
+
+QVariant ImportPreview::storedValue(int column, const SheetCell &cell) const
+{
+    const QString text = cell.text.trimmed();
+    switch (m_columns.at(column).type) {
+    case ColType::Date: {
+        const QDate date = text.isEmpty() ? NoDate : CellFormat::parseDate(text);
+        return date.toString(QStringLiteral("yyyy-MM-dd"));
+    }
+    case ColType::Float: {
+        double v = 0.0;
+        isNumber(text, &v);
+        return v;
+    }
+    case ColType::Integer:
+        return text.toInt();
+    case ColType::Bool:
+        return yesNo(text) == 1;
+    case ColType::Text:
+    case ColType::Memo:
+        // Never NULL: an empty cell is an empty text, as the editor stores it.
+        return column == m_idColumn ? text.toUpper() : text.isNull() ? QStringLiteral("") : text;
+    case ColType::AutoId:
+    case ColType::Blob:
+        break;
+    }
+    return QVariant();
+}
+
+bool ImportPreview::write(const QSqlDatabase &db, QString *error) const
+{
+    if (hasProblems()) {
+        if (error)
+            *error = QStringLiteral("预览中还有%1个问题").arg(m_problems.size());
+        return false;
+    }
+    if (m_rows.isEmpty() || m_mapping.isEmpty())
+        return true;
+    QStringList fields;
+    QStringList names;
+    for (int c = 0; c < m_mapping.size(); ++c) {
+        fields << m_mapping.at(c).field;
+        names << QStringLiteral(":v%1").arg(c);
+    }
+    const QString sql = QStringLiteral("insert into %1(%2) values(%3)")
+                            .arg(Schema::table(m_table)->name, fields.join(u','), names.join(u','));
+    return WriteTransaction::run(
+        db,
+        [&](WriteTransaction &tx) {
+            QSqlQuery q(tx.database());
+            if (!q.prepare(sql)) {
+                tx.fail(q.lastError());
+                return false;
+            }
+            for (const Row &row : m_rows) {
+                for (int c = 0; c < m_columns.size(); ++c)
+                    q.bindValue(c, storedValue(c, row.cells.at(c)));
+                if (!tx.exec(q))
+                    return false;
+            }
+            return true;
+        },
+        error);
+}
+
+int ImportPreview::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+int ImportPreview::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_mapping.size());
+}
+
+QVariant ImportPreview::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_rows.size() || index.column() >= m_mapping.size())
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        return m_rows.at(index.row()).cells.at(index.column()).text;
+    case Qt::ToolTipRole:
+        for (const ImportProblem &p : m_problems) {
+            if (p.row == index.row() && p.column == index.column())
+                return p.text;
+        }
+        return {};
+    default:
+        return {};
+    }
+}
+
+QVariant ImportPreview::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole)
+        return {};
+    if (orientation == Qt::Horizontal)
+        return section >= 0 && section < m_mapping.size() ? QVariant(m_mapping.at(section).caption) : QVariant();
+    return section >= 0 && section < m_rows.size() ? QVariant(m_rows.at(section).sheetRow) : QVariant();
+}
+
+Qt::ItemFlags ImportPreview::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsEditable;
+}
+
+bool ImportPreview::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (role != Qt::EditRole || !index.isValid())
+        return false;
+    return setCellText(index.row(), index.column(), value.toString());
+}

@@ -1,0 +1,569 @@
+// The spreadsheet import without windows: the three readers over sheets made
+// for the purpose (tests/data/import, see make_sheets.js), the mapping that
+// matches headers by themselves, the checks of the preview and its write in
+// one transaction, on each engine.
+#include "admin/postcodeloader.h"
+#include "app/nodate.h"
+#include "db/databasecreator.h"
+#include "import/cellformat.h"
+#include "import/csvreader.h"
+#include "import/importmapping.h"
+#include "import/importpreview.h"
+#include "import/sheetbook.h"
+#include "testdatabase.h"
+
+#include <QAbstractItemModelTester>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+#include <QTest>
+#include <xlsxwriter.h>
+
+namespace {
+
+const QString Data = QStringLiteral(QARVEL_IMPORT_DATA);
+
+QString idOf(const QString &first17)
+{
+    static const int w[17] = {7, 9, 10, 5, 8, 4, 2, 1, 6, 3, 7, 9, 10, 5, 8, 4, 2};
+    int sum = 0;
+    for (int i = 0; i < 17; ++i)
+        sum += first17.at(i).digitValue() * w[i];
+    return first17 + QLatin1Char("10X98765432"[sum % 11]);
+}
+
+// Each data row as its cell texts joined by '|'.
+QStringList rowTexts(const SheetTable &t)
+{
+    QStringList out;
+    for (const QList<SheetCell> &row : t.rows) {
+        QStringList cells;
+        for (const SheetCell &c : row)
+            cells << c.text;
+        out << cells.join(u'|');
+    }
+    return out;
+}
+
+QStringList problemKeys(const ImportPreview &p)
+{
+    QStringList out;
+    for (const ImportProblem &pr : p.problems())
+        out << QStringLiteral("%1 %2").arg(pr.sheetRow).arg(pr.header);
+    return out;
+}
+
+const QStringList Headers = {QStringLiteral("员工编号"), QStringLiteral("员工名称"), QStringLiteral("性别"),
+                             QStringLiteral("生日"),     QStringLiteral("身份证号"), QStringLiteral("基本工资"),
+                             QStringLiteral("部门"),     QStringLiteral("录用日期")};
+
+} // namespace
+
+class TestImport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void readers_data();
+    void readers();
+    void cellKinds();
+    void dates1904();
+    void inlineStrings();
+    void unreadableFiles();
+    void csvParsing();
+    void numberTexts_data();
+    void numberTexts();
+    void headerMatching_data();
+    void headerMatching();
+    void problems_data();
+    void problems();
+    void csvProblems();
+    void corrections();
+    void write_data();
+    void write();
+    void duplicateCodes_data();
+    void duplicateCodes();
+    void failedWriteChangesNothing_data();
+    void failedWriteChangesNothing();
+    void sampleMapsItself();
+    void upgradeBringsReferenceData_data();
+    void upgradeBringsReferenceData();
+    void postcodeLoader();
+};
+
+void TestImport::readers_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("sheet");
+    QTest::addColumn<QStringList>("rows");
+    const QString id1 = idOf(QStringLiteral("11010519880302101"));
+    const QString id3 = idOf(QStringLiteral("32010219750615003"));
+    const QStringList fromSheets = {
+        QStringLiteral("1001|张三|男|1988-03-02|%1|5200|\\\\总公司|2015-07-01").arg(id1),
+        QStringLiteral("A-002|李四|女|1990-12-31|440305901231002|6300.5||2016-01-04"),
+        QStringLiteral("A-003|王五|男||%1|0.3||").arg(id3),
+    };
+    QTest::newRow("xls") << "employees.xls" << "正常" << fromSheets;
+    QTest::newRow("xlsx shared strings") << "employees.xlsx" << "正常" << fromSheets;
+    const QStringList fromCsv = {
+        QStringLiteral("1001|张三|男|1988-03-02|%1|5200|\\\\总公司|2015/7/1").arg(id1),
+        QStringLiteral("A-002|李四|女|1990-12-31|440305901231002|6300.5||2016-01-04"),
+        QStringLiteral("A-003|王五|男||1.10105198505051E+17|0.3||"),
+    };
+    QTest::newRow("csv gbk") << "employees_gbk.csv" << "employees_gbk" << fromCsv;
+    QTest::newRow("csv utf-8 bom") << "employees_utf8.csv" << "employees_utf8" << fromCsv;
+}
+
+void TestImport::readers()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, sheet);
+    QFETCH(QStringList, rows);
+    SheetBook book;
+    QString why;
+    QVERIFY2(book.load(Data + file, &why), qPrintable(why));
+    const SheetTable *t = book.sheet(sheet);
+    QVERIFY2(t, qPrintable(book.sheetNames().join(u',')));
+    QCOMPARE(t->headers, Headers);
+    QCOMPARE(rowTexts(*t), rows);
+}
+
+void TestImport::cellKinds()
+{
+    // The kind decides the identity check: a number stored as a number was cut.
+    for (const QString &file : {QStringLiteral("employees.xls"), QStringLiteral("employees.xlsx")}) {
+        SheetBook book;
+        QVERIFY(book.load(Data + file));
+        QCOMPARE(book.sheetNames(), QStringList({QStringLiteral("正常"), QStringLiteral("问题")}));
+        const SheetTable *good = book.sheet(QStringLiteral("正常"));
+        QCOMPARE(good->rows.at(0).at(0).kind, SheetCell::Number);
+        QCOMPARE(good->rows.at(0).at(3).kind, SheetCell::Date);
+        QCOMPARE(good->rows.at(0).at(4).kind, SheetCell::Text);
+        const SheetTable *bad = book.sheet(QStringLiteral("问题"));
+        QCOMPARE(bad->rows.size(), 5);   // the empty row inside the sheet is kept
+        QCOMPARE(bad->rows.at(0).at(4).kind, SheetCell::Number);
+        QVERIFY(bad->rows.at(1).at(0).isEmpty());
+    }
+}
+
+void TestImport::dates1904()
+{
+    SheetBook book;
+    QVERIFY(book.load(Data + QStringLiteral("dates1904.xlsx")));
+    QCOMPARE(rowTexts(book.sheets().first()), QStringList{QStringLiteral("C-001|吴九|1988-03-02")});
+}
+
+void TestImport::inlineStrings()
+{
+    // libxlsxwriter in constant-memory mode writes inline strings, not shared ones.
+    QTemporaryDir dir;
+    const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("inline.xlsx")));
+    lxw_workbook_options options = {};
+    options.constant_memory = LXW_TRUE;
+    lxw_workbook *wb = workbook_new_opt(path.constData(), &options);
+    lxw_worksheet *ws = workbook_add_worksheet(wb, "名单");
+    lxw_format *dateFormat = workbook_add_format(wb);
+    format_set_num_format(dateFormat, "yyyy\"年\"m\"月\"d\"日\"");
+    worksheet_write_string(ws, 0, 0, "员工编号", nullptr);
+    worksheet_write_string(ws, 0, 2, "生日", nullptr);
+    worksheet_write_string(ws, 1, 0, "D-001", nullptr);
+    worksheet_write_number(ws, 1, 1, 12.25, nullptr);
+    lxw_datetime when = {1999, 9, 9, 0, 0, 0};
+    worksheet_write_datetime(ws, 1, 2, &when, dateFormat);
+    worksheet_write_boolean(ws, 2, 0, 1, nullptr);
+    QCOMPARE(workbook_close(wb), LXW_NO_ERROR);
+
+    SheetBook book;
+    QString why;
+    QVERIFY2(book.load(QFile::decodeName(path), &why), qPrintable(why));
+    const SheetTable &t = book.sheets().first();
+    QCOMPARE(t.name, QStringLiteral("名单"));
+    QCOMPARE(t.headers, QStringList({QStringLiteral("员工编号"), QStringLiteral("B"), QStringLiteral("生日")}));
+    QCOMPARE(rowTexts(t), QStringList({QStringLiteral("D-001|12.25|1999-09-09"), QStringLiteral("TRUE||")}));
+}
+
+void TestImport::unreadableFiles()
+{
+    QTemporaryDir dir;
+    QFile junk(dir.filePath(QStringLiteral("junk.xls")));
+    QVERIFY(junk.open(QIODevice::WriteOnly));
+    junk.write("not a workbook");
+    junk.close();
+    QFile::copy(junk.fileName(), dir.filePath(QStringLiteral("junk.xlsx")));
+    for (const QString &name : {QStringLiteral("junk.xls"), QStringLiteral("junk.xlsx"), QStringLiteral("missing.xls")}) {
+        SheetBook book;
+        QString why;
+        QVERIFY2(!book.load(dir.filePath(name), &why), qPrintable(name));
+        QVERIFY(!why.isEmpty());
+        QVERIFY(book.sheets().isEmpty());
+    }
+}
+
+void TestImport::csvParsing()
+{
+    // Quoted commas, doubled quotes and a line break inside quotes; a blank line
+    // inside is an empty row, blank lines at the end are none.
+    const QList<QList<SheetCell>> rows =
+        CsvReader::parse(QStringLiteral("a,b\r\n\"x,1\",\"say \"\"hi\"\"\"\n\n\"two\nlines\",\n\n"));
+    SheetTable t = SheetBook::makeTable(QStringLiteral("s"), rows);
+    QCOMPARE(t.headers, QStringList({QStringLiteral("a"), QStringLiteral("b")}));
+    QCOMPARE(rowTexts(t), QStringList({QStringLiteral("x,1|say \"hi\""), QStringLiteral("|"),
+                                       QStringLiteral("two\nlines|")}));
+    // Invalid UTF-8 is read as GBK.
+    QCOMPARE(CsvReader::decode(QByteArray("\xd5\xc5\xc8\xfd")), QStringLiteral("张三"));
+    QCOMPARE(CsvReader::decode(QByteArray("\xe5\xbc\xa0\xe4\xb8\x89")), QStringLiteral("张三"));
+}
+
+void TestImport::numberTexts_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("integer") << 5200.0 << "5200";
+    QTest::newRow("decimals") << 6300.5 << "6300.5";
+    QTest::newRow("noise") << 0.1 + 0.2 << "0.3";
+    QTest::newRow("negative") << -12.75 << "-12.75";
+    QTest::newRow("fifteen digits") << 110105880302101.0 << "110105880302101";
+    QTest::newRow("cut identity number") << 110105198505050123.0 << "1.1010519850505e+17";
+}
+
+void TestImport::numberTexts()
+{
+    QFETCH(double, value);
+    QFETCH(QString, text);
+    QCOMPARE(CellFormat::numberText(value), text);
+}
+
+void TestImport::headerMatching_data()
+{
+    QTest::addColumn<QString>("header");
+    QTest::addColumn<QString>("field");
+    QTest::newRow("stored header") << "员工编号" << "F_code";
+    QTest::newRow("blanks and ideographic blank") << " 员 工\u3000名称 " << "F_name";
+    QTest::newRow("full-width letters") << "ＱＱ号" << "F_homePhone";
+    QTest::newRow("column name, other case") << "f_sfzcode" << "F_SFZcode";
+    QTest::newRow("display name when stored differs") << "基本工资" << "F_gongZI";
+    QTest::newRow("no match") << "工号" << "";
+}
+
+void TestImport::headerMatching()
+{
+    QFETCH(QString, header);
+    QFETCH(QString, field);
+    QList<ImportMappingRow> rows = {
+        {QStringLiteral("F_code"), QStringLiteral("员工编号"), QStringLiteral("员工编号"), {}},
+        {QStringLiteral("F_name"), QStringLiteral("员工名称"), QStringLiteral("员工名称"), {}},
+        {QStringLiteral("F_homePhone"), QStringLiteral("联系电话"), QStringLiteral("qq号"), {}},
+        {QStringLiteral("F_SFZcode"), QStringLiteral("身份证号"), QString(), {}},
+        {QStringLiteral("F_gongZI"), QStringLiteral("基本工资"), QStringLiteral("工资"), {}},
+    };
+    ImportMapping::match(rows, {QStringLiteral("其他"), header});
+    QString matched;
+    for (const ImportMappingRow &r : rows) {
+        if (!r.header.isEmpty()) {
+            QVERIFY2(matched.isEmpty(), "one header maps one column here");
+            QCOMPARE(r.header, header);
+            matched = r.field;
+        }
+    }
+    QCOMPARE(matched, field);
+}
+
+void TestImport::problems_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("xls") << "employees.xls";
+    QTest::newRow("xlsx") << "employees.xlsx";
+}
+
+void TestImport::problems()
+{
+    QFETCH(QString, file);
+    TestDatabase t;
+    QVERIFY2(t.ok(), qPrintable(t.error()));
+    SheetBook book;
+    QVERIFY(book.load(Data + file));
+    const SheetTable *sheet = book.sheet(QStringLiteral("问题"));
+    QList<ImportMappingRow> mapping;
+    QVERIFY(ImportMapping::load(t.db(), QStringLiteral("t_employee"), &mapping));
+    ImportMapping::match(mapping, sheet->headers);
+    ImportPreview p;
+    QAbstractItemModelTester tester(&p);
+    p.setTarget(QStringLiteral("t_employee"), mapping);
+    QVERIFY(p.loadExistingCodes(t.db()));
+    QVERIFY(p.build(*sheet));
+    QCOMPARE(p.rowCount(), 5);
+    QCOMPARE(problemKeys(p), QStringList({
+                                 QStringLiteral("2 身份证号"),   // a number: digits cut
+                                 QStringLiteral("3 "),           // empty row
+                                 QStringLiteral("4 员工编号"),   // B-001 again
+                                 QStringLiteral("5 生日"),       // 1990-02-30
+                                 QStringLiteral("5 身份证号"),   // Z as check character
+                                 QStringLiteral("5 基本工资"),   // abc
+                                 QStringLiteral("6 员工名称"),   // 51 characters
+                                 QStringLiteral("6 身份证号"),   // 16 digits
+                             }));
+    QVERIFY(p.problems().at(0).text.contains(QStringLiteral("丢失位数")));
+    QVERIFY(p.problems().at(2).text.contains(QStringLiteral("第2行")));
+    QVERIFY(p.problemReport().startsWith(QStringLiteral("第2行“身份证号”：")));
+
+    QString why;
+    QVERIFY(!p.write(t.db(), &why));
+    QCOMPARE(t.scalar(QStringLiteral("select count(*) from t_employee")).toInt(), 0);
+}
+
+void TestImport::csvProblems()
+{
+    // The GBK list: text dates in two spellings are dates; an identity number
+    // saved in scientific notation has lost its digits.
+    TestDatabase t;
+    QVERIFY2(t.ok(), qPrintable(t.error()));
+    SheetBook book;
+    QVERIFY(book.load(Data + QStringLiteral("employees_gbk.csv")));
+    QList<ImportMappingRow> mapping;
+    QVERIFY(ImportMapping::load(t.db(), QStringLiteral("t_employee"), &mapping));
+    ImportMapping::match(mapping, book.sheets().first().headers);
+    ImportPreview p;
+    p.setTarget(QStringLiteral("t_employee"), mapping);
+    QVERIFY(p.build(book.sheets().first()));
+    QCOMPARE(problemKeys(p), QStringList{QStringLiteral("4 身份证号")});
+    p.removeRowsAt({2});
+    QString why;
+    QVERIFY2(p.write(t.db(), &why), qPrintable(why));
+    QCOMPARE(t.column(QStringLiteral("select cast(F_beginDate as varchar(10)) from t_employee order by F_ID")),
+             QStringList({QStringLiteral("2015-07-01"), QStringLiteral("2016-01-04")}));
+}
+
+void TestImport::corrections()
+{
+    // The operator corrects cells and deletes rows until nothing is wrong.
+    TestDatabase t;
+    QVERIFY2(t.ok(), qPrintable(t.error()));
+    SheetBook book;
+    QVERIFY(book.load(Data + QStringLiteral("employees.xlsx")));
+    const SheetTable *sheet = book.sheet(QStringLiteral("问题"));
+    QList<ImportMappingRow> mapping;
+    QVERIFY(ImportMapping::load(t.db(), QStringLiteral("t_employee"), &mapping));
+    ImportMapping::match(mapping, sheet->headers);
+    ImportPreview p;
+    p.setTarget(QStringLiteral("t_employee"), mapping);
+    QVERIFY(p.build(*sheet));
+    const int idColumn = int(std::find_if(mapping.begin(), mapping.end(),
+                                          [](const ImportMappingRow &r) { return r.field == u"F_SFZcode"; })
+                             - mapping.begin());
+    QVERIFY(p.cellHasProblem(0, idColumn));
+    // Typed again as text, the same digits are a number to check, not a cut float.
+    QVERIFY(p.setCellText(0, idColumn, idOf(QStringLiteral("11010519850505012"))));
+    QVERIFY(!p.cellHasProblem(0, idColumn));
+    p.removeRowsAt({4, 1, 3});   // the empty row, the bad row, the long name
+    QCOMPARE(problemKeys(p), QStringList{QStringLiteral("4 员工编号")});
+    p.setColumnText({1}, 0, QStringLiteral("B-003"));
+    QVERIFY(!p.hasProblems());
+    QString why;
+    QVERIFY2(p.write(t.db(), &why), qPrintable(why));
+    QCOMPARE(t.column(QStringLiteral("select F_code from t_employee order by F_ID")),
+             QStringList({QStringLiteral("B-001"), QStringLiteral("B-003")}));
+}
+
+void TestImport::write_data()
+{
+    QTest::addColumn<DbEngine>("engine");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("sheet");
+    QList<std::pair<QString, DbEngine>> engines{{QStringLiteral("sqlite"), DbEngine::Sqlite}};
+    if (TestDatabase::postgresConfigured())
+        engines.append({QStringLiteral("postgresql"), DbEngine::PostgreSql});
+    for (const auto &[name, engine] : engines) {
+        QTest::newRow(qPrintable(name + QStringLiteral(" xls"))) << engine << "employees.xls" << "正常";
+        QTest::newRow(qPrintable(name + QStringLiteral(" xlsx"))) << engine << "employees.xlsx" << "正常";
+    }
+}
+
+void TestImport::write()
+{
+    QFETCH(DbEngine, engine);
+    QFETCH(QString, file);
+    QFETCH(QString, sheet);
+    TestDatabase t(engine);
+    QVERIFY2(t.ok(), qPrintable(t.error()));
+    SheetBook book;
+    QVERIFY(book.load(Data + file));
+    QList<ImportMappingRow> mapping;
+    QVERIFY(ImportMapping::load(t.db(), QStringLiteral("t_employee"), &mapping));
+    ImportMapping::match(mapping, book.sheet(sheet)->headers);
+    ImportPreview p;
+    p.setTarget(QStringLiteral("t_employee"), mapping);
+    QVERIFY(p.loadExistingCodes(t.db()));
+    QVERIFY(p.build(*book.sheet(sheet)));
+    QVERIFY2(!p.hasProblems(), qPrintable(p.problemReport()));
+    QString why;
+    QVERIFY2(p.write(t.db(), &why), qPrintable(why));
+    const QString sql = QStringLiteral(
+        "select F_code || '|' || F_name || '|' || F_sex || '|' || cast(F_birthDay as varchar(10)) || '|' || F_SFZcode"
+        " || '|' || F_dept || '|' || cast(F_beginDate as varchar(10))"
+        " || '|' || F_duty from t_employee order by F_ID");
+    QCOMPARE(t.column(sql),
+             QStringList({QStringLiteral("1001|张三|男|1988-03-02|%1|\\\\总公司|2015-07-01|")
+                              .arg(idOf(QStringLiteral("11010519880302101"))),
+                          QStringLiteral("A-002|李四|女|1990-12-31|440305901231002||2016-01-04|"),
+                          QStringLiteral("A-003|王五|男|1900-08-14|%1||1900-08-14|")
+                              .arg(idOf(QStringLiteral("32010219750615003")))}));
+    QList<double> salaries;
+    for (const QString &v : t.column(QStringLiteral("select F_gongZI from t_employee order by F_ID")))
+        salaries << v.toDouble();
+    QCOMPARE(salaries, QList<double>({5200.0, 6300.5, 0.3}));
+    // Resigned is false for every imported row.
+    QCOMPARE(t.scalar(QStringLiteral("select count(*) from t_employee where F_useFlag = false")).toInt(), 3);
+}
+
+void TestImport::duplicateCodes_data()
+{
+    QTest::addColumn<bool>("allow");
+    QTest::addColumn<QStringList>("keys");
+    QTest::newRow("checked") << false << QStringList({QStringLiteral("2 员工编号"), QStringLiteral("4 员工编号")});
+    QTest::newRow("allowed") << true << QStringList();
+}
+
+void TestImport::duplicateCodes()
+{
+    QFETCH(bool, allow);
+    QFETCH(QStringList, keys);
+    TestDatabase t;
+    QVERIFY2(t.ok(), qPrintable(t.error()));
+    QVERIFY_SQL(t, QStringLiteral("insert into t_employee(F_code, F_name) values('e-7', '老员工')"));
+    QList<ImportMappingRow> mapping;
+    QVERIFY(ImportMapping::load(t.db(), QStringLiteral("t_employee"), &mapping));
+    const SheetTable sheet = SheetBook::makeTable(
+        QStringLiteral("s"), CsvReader::parse(QStringLiteral("员工编号,员工名称\nE-7,甲\nx1,乙\nX1,丙\n")));
+    ImportMapping::match(mapping, sheet.headers);
+    ImportPreview p;
+    p.setTarget(QStringLiteral("t_employee"), mapping);
+    QVERIFY(p.loadExistingCodes(t.db()));
+    p.setAllowDuplicateCodes(allow);
+    QVERIFY(p.build(sheet));
+    // Codes compare without regard to letter case, as the engine does.
+    QCOMPARE(problemKeys(p), keys);
+    QCOMPARE(p.write(t.db()), allow);
+    QCOMPARE(t.scalar(QStringLiteral("select count(*) from t_employee")).toInt(), allow ? 4 : 1);
+}
+
+void TestImport::failedWriteChangesNothing_data()
+{
+    TestDatabase::addEngineColumn();
+    TestDatabase::addEngineRows();
+}
+
+void TestImport::failedWriteChangesNothing()
+{
+    // A site that made codes unique in the engine, with duplicates allowed in
+    // the import: the third row fails, and neither of the two before it stays.
+    QFETCH(DbEngine, engine);
+    TestDatabase t(engine);
+    QVERIFY2(t.ok(), qPrintable(t.error()));
+    QVERIFY_SQL(t, QStringLiteral("insert into t_employee(F_code, F_name) values('K-0', '在职')"));
+    QVERIFY_SQL(t, QStringLiteral("create unique index ix_test_code on t_employee(F_code)"));
+    QList<ImportMappingRow> mapping;
+    QVERIFY(ImportMapping::load(t.db(), QStringLiteral("t_employee"), &mapping));
+    const SheetTable sheet = SheetBook::makeTable(
+        QStringLiteral("s"), CsvReader::parse(QStringLiteral("员工编号,员工名称\nK-1,甲\nK-2,乙\nK-1,丙\n")));
+    ImportMapping::match(mapping, sheet.headers);
+    ImportPreview p;
+    p.setTarget(QStringLiteral("t_employee"), mapping);
+    p.setAllowDuplicateCodes(true);
+    QVERIFY(p.build(sheet));
+    QVERIFY(!p.hasProblems());
+    QString why;
+    QVERIFY(!p.write(t.db(), &why));
+    QVERIFY(!why.isEmpty());
+    QCOMPARE(t.column(QStringLiteral("select F_code from t_employee")), QStringList{QStringLiteral("K-0")});
+}
+
+void TestImport::sampleMapsItself()
+{
+    // The shipped sample maps every offered column without a choice and imports cleanly.
+    TestDatabase t;
+    QVERIFY2(t.ok(), qPrintable(t.error()));
+    SheetBook book;
+    QString why;
+    QVERIFY2(book.load(QStringLiteral(QARVEL_RESOURCES) + QStringLiteral("sample.xls"), &why), qPrintable(why));
+    QList<ImportMappingRow> mapping;
+    QVERIFY(ImportMapping::load(t.db(), QStringLiteral("t_employee"), &mapping));
+    QVERIFY(mapping.size() > 30);
+    ImportMapping::match(mapping, book.sheets().first().headers);
+    for (const ImportMappingRow &r : mapping)
+        QVERIFY2(!r.header.isEmpty(), qPrintable(r.field));
+    ImportPreview p;
+    p.setTarget(QStringLiteral("t_employee"), mapping);
+    QVERIFY(p.build(book.sheets().first()));
+    QCOMPARE(p.rowCount(), 2);
+    QVERIFY2(!p.hasProblems(), qPrintable(p.problemReport()));
+    QVERIFY2(p.write(t.db(), &why), qPrintable(why));
+    QCOMPARE(t.column(QStringLiteral("select F_name from t_employee order by F_ID")),
+             QStringList({QStringLiteral("张三"), QStringLiteral("李四")}));
+}
+
+void TestImport::upgradeBringsReferenceData_data()
+{
+    TestDatabase::addEngineColumn();
+    TestDatabase::addEngineRows();
+}
+
+void TestImport::upgradeBringsReferenceData()
+{
+    // A database of the previous version: no reference rows, no headers in the mapping.
+    QFETCH(DbEngine, engine);
+    TestDatabase t(engine);
+    QVERIFY2(t.ok(), qPrintable(t.error()));
+    const int empCards = t.scalar(QStringLiteral("select count(*) from EmpCard")).toInt();
+    const int handCards = t.scalar(QStringLiteral("select count(*) from HandCard")).toInt();
+    QVERIFY(empCards > 3000);
+    QVERIFY(handCards > 50000);
+    QCOMPARE(t.scalar(QStringLiteral("select F_County from EmpCard where F_Code = '440305'")).toString(),
+             QStringLiteral("广东省深圳市南山区"));
+    QVERIFY_SQL(t, QStringLiteral("delete from EmpCard"));
+    QVERIFY_SQL(t, QStringLiteral("delete from HandCard"));
+    QVERIFY_SQL(t, QStringLiteral("update cfg_import set F_Field = ''"));
+    QVERIFY_SQL(t, QStringLiteral("update cfg_import set F_Field = '工号' where S_Field = 'F_code'"));
+    QVERIFY_SQL(t, QStringLiteral("update cfg_schema set F_version = 3"));
+    QString why;
+    QVERIFY2(DatabaseCreator::upgrade(t.db(), 3, &why), qPrintable(why));
+    QCOMPARE(DatabaseCreator::storedVersion(t.db()), 4);
+    QCOMPARE(t.scalar(QStringLiteral("select count(*) from EmpCard")).toInt(), empCards);
+    QCOMPARE(t.scalar(QStringLiteral("select count(*) from HandCard")).toInt(), handCards);
+    QCOMPARE(t.scalar(QStringLiteral("select F_Field from cfg_import where S_Field = 'F_name'")).toString(),
+             QStringLiteral("员工名称"));
+    // A header the site set itself is kept.
+    QCOMPARE(t.scalar(QStringLiteral("select F_Field from cfg_import where S_Field = 'F_code'")).toString(),
+             QStringLiteral("工号"));
+}
+
+void TestImport::postcodeLoader()
+{
+    TestDatabase t;
+    QVERIFY2(t.ok(), qPrintable(t.error()));
+    QTemporaryDir dir;
+    auto writeFile = [&](const QString &name, const QByteArray &bytes) {
+        QFile f(dir.filePath(name));
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+        return f.fileName();
+    };
+    QStringEncoder gbk("GBK");
+    const QString titled = writeFile(QStringLiteral("titled.csv"),
+                                     gbk.encode(QStringLiteral("区号,邮编,县市,省份\r\n0755,518000,深圳市,广东\r\n\r\n020,510000,广州市,广东\r\n")));
+    int loaded = 0;
+    QString why;
+    QVERIFY2(PostcodeLoader::load(t.db(), titled, &loaded, &why), qPrintable(why));
+    QCOMPARE(loaded, 2);
+    // Without a title row the first row counts; the load replaces the table.
+    const QString bare = writeFile(QStringLiteral("bare.csv"), QByteArray("010,100000,北京市,北京\n"));
+    QVERIFY(PostcodeLoader::load(t.db(), bare, &loaded));
+    QCOMPARE(loaded, 1);
+    QCOMPARE(t.column(QStringLiteral("select F_PostCode from PostCode")), QStringList{QStringLiteral("100000")});
+    // A row that does not fit changes nothing.
+    const QString bad = writeFile(QStringLiteral("bad.csv"), QByteArray("区号,邮编,县市,省份\n0755,5180001,深圳市,广东\n"));
+    QVERIFY(!PostcodeLoader::load(t.db(), bad, &loaded, &why));
+    QVERIFY2(why.startsWith(QStringLiteral("第2行第2列")), qPrintable(why));
+    QCOMPARE(t.column(QStringLiteral("select F_PostCode from PostCode")), QStringList{QStringLiteral("100000")});
+}
+
+QTEST_MAIN(TestImport)
+#include "tst_import.moc"
