@@ -10,5 +10,11 @@ target_sources(hrcore PRIVATE
 )
 target_link_libraries(hrcore PRIVATE PkgConfig::SQLITE3)
 target_sources(hrui PRIVATE
+    admin/inputbox.cpp
     admin/systemcommands.cpp
+    admin/tdlgselectpath.cpp
+    admin/tfrmaboutinfo.cpp
+    admin/tfrmdataback.cpp
+    admin/tfrmdataclear.cpp
+    admin/tfrmuserinfo.cpp
 )
