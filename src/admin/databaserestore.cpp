@@ -15,6 +15,7 @@
 #include <QSqlQuery>
 #include <QThread>
 #include <QUuid>
+#include <optional>
 #include <sqlite3.h>
 
 namespace {
@@ -166,6 +167,12 @@ bool DatabaseRestore::verifyPostgres(const QString &file)
         m_error = QStringLiteral("找不到 PostgreSQL 的 pg_restore 程序，请先安装 PostgreSQL 客户端程序。");
         return false;
     }
+    // Read through once as a whole: a cut or damaged archive fails here.
+    const ToolRun whole = runTool(tool, {QStringLiteral("--file=") + QProcess::nullDevice(), file}, m_target, m_busyTimeout);
+    if (!whole.ok) {
+        m_error = QStringLiteral("%1 已损坏或不是本系统的备份文件。\n%2").arg(QDir::toNativeSeparators(file), whole.error);
+        return false;
+    }
     // The archive's version row, as the COPY text pg_restore would play.
     const ToolRun r = runTool(tool, {QStringLiteral("--data-only"), QStringLiteral("--table=cfg_schema"),
                                      QStringLiteral("--file=-"), file}, m_target, m_busyTimeout);
@@ -215,7 +222,12 @@ bool DatabaseRestore::makeSafetyCopy(const QString &folder)
         m_error = QStringLiteral("数据库文件 %1 不存在。").arg(QDir::toNativeSeparators(m_target.sqliteFile()));
         return false;
     }
-    const QString file = QDir(folder).filePath(safetyCopyName(QDateTime::currentDateTime()));
+    // Never in place of an earlier copy (two restores within one second),
+    // which may be the very file being restored.
+    const QString first = QDir(folder).filePath(safetyCopyName(QDateTime::currentDateTime()));
+    QString file = first;
+    for (int n = 2; QFileInfo::exists(file); ++n)
+        file = first.chopped(5) + QStringLiteral("-%1.back").arg(n);
     const QString name = connectionName("before-restore-");
     bool ok = false;
     {
@@ -299,12 +311,59 @@ DatabaseRestore::Outcome DatabaseRestore::restorePostgres(const QString &file)
     args << QStringLiteral("--clean") << QStringLiteral("--if-exists") << QStringLiteral("--single-transaction")
          << QStringLiteral("--exit-on-error") << QStringLiteral("--no-owner")
          << QStringLiteral("--dbname=") + m_target.pgDatabase << file;
-    const ToolRun r = runTool(AutoBackup::postgresTool(QStringLiteral("pg_restore")), args, m_target, m_busyTimeout);
-    if (r.ok)
+
+    // pg_restore sets lock_timeout to 0 itself, so a session of our own
+    // watches it and cancels its statement once it has waited too long for
+    // another session's locks; the one transaction then rolls back whole.
+    const QString appName = connectionName("qarvel-restore-");
+    const QString watchName = connectionName("restore-watch-");
+    QSqlDatabase watch = Database::addConnection(m_target, watchName);
+    watch.open();
+
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (!m_target.pgPassword.isEmpty())
+        env.insert(QStringLiteral("PGPASSWORD"), m_target.pgPassword);
+    env.insert(QStringLiteral("PGCONNECT_TIMEOUT"), QStringLiteral("10"));
+    env.insert(QStringLiteral("PGAPPNAME"), appName);
+    p.setProcessEnvironment(env);
+    p.setStandardInputFile(QProcess::nullDevice());
+    p.start(AutoBackup::postgresTool(QStringLiteral("pg_restore")), args);
+    if (!p.waitForStarted()) {
+        m_error = p.errorString();
+        watch.close();
+        watch = QSqlDatabase();
+        QSqlDatabase::removeDatabase(watchName);
+        return Outcome::Failed;
+    }
+
+    bool cancelled = false;
+    std::optional<QDeadlineTimer> waitingSince;
+    while (!p.waitForFinished(100)) {
+        if (cancelled || !watch.isOpen())
+            continue;
+        QSqlQuery q(watch);
+        q.prepare(QStringLiteral("select count(*) from pg_stat_activity where application_name = :app "
+                                 "and wait_event_type = 'Lock'"));
+        q.bindValue(QStringLiteral(":app"), appName);
+        const bool waiting = q.exec() && q.next() && q.value(0).toInt() > 0;
+        if (!waiting) {
+            waitingSince.reset();
+        } else if (!waitingSince) {
+            waitingSince = QDeadlineTimer(m_busyTimeout);
+        } else if (waitingSince->hasExpired()) {
+            QSqlQuery cancel(watch);
+            cancel.prepare(QStringLiteral("select pg_cancel_backend(pid) from pg_stat_activity where application_name = :app"));
+            cancel.bindValue(QStringLiteral(":app"), appName);
+            cancelled = cancel.exec();
+        }
+    }
+    watch.close();
+    watch = QSqlDatabase();
+    QSqlDatabase::removeDatabase(watchName);
+
+    if (p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0)
         return Outcome::Restored;
-    m_error = r.error;
-    // The one transaction was rolled back; a lock held elsewhere is reported as the database being in use.
-    if (r.error.contains(QLatin1String("lock timeout")) || r.error.contains(QLatin1String("55P03")))
-        return Outcome::Busy;
-    return Outcome::Failed;
+    m_error = QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
+    return cancelled ? Outcome::Busy : Outcome::Failed;
 }
