@@ -4,6 +4,7 @@
 #include "admin/databaserestore.h"
 #include "admin/dataclearing.h"
 #include "admin/inputbox.h"
+#include "admin/tdlgselectpath.h"
 #include "admin/tfrmaboutinfo.h"
 #include "admin/tfrmdataback.h"
 #include "admin/tfrmdataclear.h"
@@ -733,8 +734,10 @@ void TestSystem::captionsFit()
     TFrmDataClear clear(&dm);
     TFrmUserInfo info(&dm);
     TfrmAboutInfo about;
+    TDlgSelectPath path;
+    path.setCurrent(t.folder());
     const QString shots = qEnvironmentVariable("QARVEL_SHOTS");
-    for (QDialog *window : std::initializer_list<QDialog *>{&back, &clear, &info, &about}) {
+    for (QDialog *window : std::initializer_list<QDialog *>{&back, &clear, &info, &about, &path}) {
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window));
         QCoreApplication::processEvents();

@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -73,11 +74,18 @@ TfrmAboutInfo::TfrmAboutInfo(QWidget *parent)
     lblTitle->setFont(titleFont);
     lblLegal->setWordWrap(true);
     Memo1->setReadOnly(true);
-    Memo1->setPlainText(QStringLiteral("Qarvel人力资源管理软件：员工档案、合同、调动、培训、考核、奖惩与薪资调整的一体化管理。\n"
-                                       "支持单机（SQLite）与多工作站共享（PostgreSQL）两种数据库。\n"
-                                       "提供报表打印、电子表格导入导出与数据备份恢复。"));
-    Memo1->setFixedHeight(Memo1->fontMetrics().lineSpacing() * 3 + 16);
+    Memo1->setPlainText(QStringLiteral("员工档案、合同、调动、培训、考核、奖惩与薪资的一体化管理。\n"
+                                       "单机（SQLite）与多工作站共享（PostgreSQL）均可使用。\n"
+                                       "报表打印、电子表格导入导出、数据备份与恢复。"));
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Three lines in full: the text's own margins and the frame come on top of the lines.
+    const int margins = int(Memo1->document()->documentMargin() * 2) + Memo1->frameWidth() * 2
+                        + Memo1->contentsMargins().top() + Memo1->contentsMargins().bottom();
+    Memo1->setFixedHeight(Memo1->fontMetrics().lineSpacing() * 3 + margins + 4);
+    Memo1->setMinimumWidth(Memo1->fontMetrics().horizontalAdvance(QStringLiteral("单机（SQLite）与多工作站共享（PostgreSQL）均可使用。"))
+                           + margins + 8);
     btnOk->setDefault(true);
 
     auto *buttons = new QHBoxLayout;
