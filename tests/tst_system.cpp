@@ -4,6 +4,7 @@
 #include "admin/databaserestore.h"
 #include "admin/dataclearing.h"
 #include "admin/inputbox.h"
+#include "admin/systemcommands.h"
 #include "admin/tdlgselectpath.h"
 #include "admin/tfrmaboutinfo.h"
 #include "admin/tfrmdataback.h"
@@ -17,6 +18,8 @@
 #include "db/databasecreator.h"
 #include "db/schema.h"
 #include "messagespy.h"
+#include "personnel/mainactions.h"
+#include "personnel/tfrmmain.h"
 #include "report/reportrenderer.h"
 #include "testdatabase.h"
 #include "widgets/desktop.h"
@@ -178,6 +181,7 @@ private slots:
     void addressWidenedByTheUpgrade_data() { engineRows(); }
     void addressWidenedByTheUpgrade();
 
+    void commandsOfTheMainWindow();
     void captionsFit();
 };
 
@@ -722,6 +726,81 @@ void TestSystem::addressWidenedByTheUpgrade()
     QVERIFY(!t.exec(QStringLiteral("update SysInfo set F_Name = :n"), {{QStringLiteral(":n"), QString(256, u'长')}}));
     // The other limits of the table are as they were.
     QVERIFY(!t.exec(QStringLiteral("update SysInfo set F_Code = :n"), {{QStringLiteral(":n"), QString(51, u'长')}}));
+}
+
+void TestSystem::commandsOfTheMainWindow()
+{
+    TestDatabase t;
+    QVERIFY2(t.ok(), qPrintable(t.error()));
+    AppPaths::setProgramDir(t.folder());
+    TdmData dm;
+    QVERIFY(dm.openDirect(t.settings(), false).ok());
+    const QString folder = t.folder() + QStringLiteral("back");
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY_SQL(t, QStringLiteral("update SysInfo set F_BakPath = '%1'").arg(folder));
+    addRows(t, QStringLiteral("old"), 2);
+    {
+        MessageSpy spy;
+        QCOMPARE(DataBackup::Make(dm.ADOcnn(), folder, Today), DataBackup::Outcome::Made);
+    }
+    addRows(t, QStringLiteral("new"), 3);
+
+    MessageSpy spy;
+    TFrmMain main(&dm);
+    main.FormShow();
+    ConnectSystemCommands(&main, &dm);
+    QCOMPARE(main.employeeCount(), 5);
+
+    // 公司信息 → 保存: the company is the one reports print from now on.
+    {
+        ModalAnswers modal;
+        modal.add([](QDialog *d) {
+            auto *w = qobject_cast<TFrmUserInfo *>(d);
+            if (!w)
+                return int(QDialog::Rejected);
+            w->findChild<QLineEdit *>(QStringLiteral("edtCode"))->setText(QStringLiteral("启明科技"));
+            w->BitBtn2Click();
+            return int(QDialog::Rejected);
+        });
+        main.actions()->action(QStringLiteral("Action101"))->trigger();
+    }
+    QCOMPARE(CurrentCompany, QStringLiteral("启明科技"));
+
+    // 数据备份恢复 → 恢复: the employee list shows the restored rows.
+    const OpenFileHandler previous = SetOpenFileHandler(
+        [&](QWidget *, const QString &, const QString &, const QString &) { return AutoBackup::targetPath(folder, Today); });
+    const auto restoreHandler = qScopeGuard([&] { SetOpenFileHandler(previous); });
+    {
+        ModalAnswers modal;
+        modal.add([&modal](QDialog *d) {
+            auto *w = qobject_cast<TFrmDataBack *>(d);
+            if (!w)
+                return int(QDialog::Rejected);
+            modal.typeIntoInputBox(TFrmDataBack::RestoreCode);
+            w->RecoverDataClick();
+            return int(QDialog::Rejected);
+        });
+        spy.answer(MessYes);
+        spy.answer(MessNo);
+        main.actions()->action(QStringLiteral("Action503"))->trigger();
+    }
+    QCOMPARE(spy.last(), QStringLiteral("数据恢复成功,重新启动当前程序吗？"));
+    QCOMPARE(main.employeeCount(), 2);
+
+    // 系统数据清理 and 关于我们 open their windows.
+    QStringList titles;
+    {
+        ModalAnswers modal;
+        for (int i = 0; i < 2; ++i) {
+            modal.add([&titles](QDialog *d) {
+                titles << d->windowTitle();
+                return int(QDialog::Rejected);
+            });
+        }
+        main.actions()->action(QStringLiteral("Action502"))->trigger();
+        main.actions()->action(QStringLiteral("actAbout"))->trigger();
+    }
+    QCOMPARE(titles, QStringList({QStringLiteral("数据清理"), QStringLiteral("关于我们")}));
 }
 
 void TestSystem::captionsFit()
