@@ -225,7 +225,7 @@ void TestSystem::refusedBackupsLeaveTheDataAlone_data()
     if (TestDatabase::postgresConfigured())
         engines.append({QStringLiteral("postgresql"), DbEngine::PostgreSql});
     for (const auto &[name, engine] : engines) {
-        for (const char *kind : {"text", "empty", "truncated", "foreign sqlite", "newer version"})
+        for (const char *kind : {"text", "empty", "truncated", "damaged", "foreign sqlite", "newer version"})
             QTest::newRow(qPrintable(name + u' ' + QString::fromLatin1(kind))) << engine << QString::fromLatin1(kind);
     }
 }
@@ -246,6 +246,13 @@ void TestSystem::refusedBackupsLeaveTheDataAlone()
         QVERIFY(AutoBackup(t.db()).copyTo(file));
         QFile f(file);
         QVERIFY(f.resize(f.size() / 2));
+    } else if (kind == QLatin1String("damaged")) {
+        // Whole in length, but a stretch near the end overwritten.
+        QVERIFY(AutoBackup(t.db()).copyTo(file));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.seek(f.size() * 3 / 4));
+        f.write(QByteArray(4096, '\xA5'));
     } else if (kind == QLatin1String("foreign sqlite")) {
         QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
         other.setDatabaseName(file);
