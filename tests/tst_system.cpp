@@ -473,7 +473,35 @@ void TestSystem::restoreWindow()
         QCOMPARE(QDir(folder).entryList({QStringLiteral("*-before-restore.back")}).size(), 1);
     }
     {
+        // Another workstation in the middle of a save: the restore waits, gives up and changes nothing.
+        addRows(t, QStringLiteral("since"), 1);
+        const QStringList before = snapshot(dm.ADOcnn());
+        QVERIFY(before != atBackup);
+        QProcess holder;
+        holder.start(QStringLiteral(QARVEL_HOLDER), {t.settings().dataFolder});
+        QVERIFY(holder.waitForStarted());
+        const auto stop = qScopeGuard([&] {
+            holder.closeWriteChannel();
+            holder.waitForFinished();
+        });
+        QVERIFY(holder.waitForReadyRead(20000));
+        window.setBusyTimeout(1000);
+        ModalAnswers modal;
+        modal.typeIntoInputBox(TFrmDataBack::RestoreCode);
+        MessageSpy spy;
+        spy.answer(MessYes);
+        window.RecoverDataClick();
+        QCOMPARE(spy.texts().mid(1), QStringList({QStringLiteral("数据库正在被使用！请确定已关闭其它使用该数据库程序！"),
+                                                  QStringLiteral("恢复失败！")}));
+        QCOMPARE(spy.messages().value(1).style, int(MessWarning));
+        holder.closeWriteChannel();
+        QVERIFY(holder.waitForFinished(20000));
+        QVERIFY(dm.DbReady);
+        QCOMPARE(snapshot(dm.ADOcnn()), before);
+    }
+    {
         // Another program's file is refused before the connection is touched.
+        const QStringList current = snapshot(dm.ADOcnn());
         const QString foreign = t.folder() + QStringLiteral("foreign.back");
         writeFile(foreign, "plain text");
         SetOpenFileHandler([&](QWidget *, const QString &, const QString &, const QString &) { return foreign; });
@@ -485,7 +513,8 @@ void TestSystem::restoreWindow()
         QCOMPARE(spy.lastStyle(), int(MessError));
         QVERIFY(spy.last().startsWith(QStringLiteral("所选文件不能用来恢复，数据没有任何改动。")));
         QVERIFY(dm.DbReady);
-        QCOMPARE(snapshot(dm.ADOcnn()), atBackup);
+        QCOMPARE(spy.texts().size(), 2);
+        QCOMPARE(snapshot(dm.ADOcnn()), current);
     }
 }
 
