@@ -400,7 +400,7 @@ const QVector<TableDef> &tables()
          {
             {QStringLiteral("F_ID"), ColType::AutoId, 0},
             {QStringLiteral("F_Code"), ColType::Text, 50},
-            {QStringLiteral("F_Name"), ColType::Text, 10},
+            {QStringLiteral("F_Name"), ColType::Text, 255},
             {QStringLiteral("F_BakPath"), ColType::Text, 255},
             {QStringLiteral("F_Manager"), ColType::Text, 50},
             {QStringLiteral("F_Phone"), ColType::Text, 50},

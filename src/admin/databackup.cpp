@@ -1,0 +1,47 @@
+#include "admin/databackup.h"
+
+#include "app/apppaths.h"
+#include "app/autobackup.h"
+#include "app/showmess.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+bool DataBackup::EnsureFolder(const QString &dir, bool blankBeforeFailure)
+{
+    const QString absolute = AppPaths::absoluteFolder(dir.trimmed());
+    if (!dir.trimmed().isEmpty() && QFileInfo(absolute).isDir())
+        return true;
+    if (ShowMess(QStringLiteral("当前目录") + dir + QStringLiteral(" 不存在，是否创建！"), MessQuestion) != MessYes)
+        return false;
+    // An empty name is no folder: it is refused, not taken as the working folder.
+    if (dir.trimmed().isEmpty() || !QDir().mkpath(absolute)) {
+        ShowMess(QStringLiteral("目录") + dir + (blankBeforeFailure ? QStringLiteral(" ") : QString())
+                     + QStringLiteral("创建失败,请检测路径是否合法!"),
+                 MessError);
+        return false;
+    }
+    return true;
+}
+
+DataBackup::Outcome DataBackup::Make(const QSqlDatabase &db, const QString &folder, const QDate &today, QString *file,
+                                     QString *error)
+{
+    const QString dir = folder.trimmed();
+    if (!EnsureFolder(dir, true))
+        return Outcome::Stopped;
+    const QString target = AutoBackup::targetPath(AppPaths::absoluteFolder(dir), today);
+    if (file)
+        *file = target;
+    if (QFileInfo::exists(target)
+        && ShowMess(QStringLiteral("备份文件 \"") + QDir::toNativeSeparators(target) + QStringLiteral("\" 已经存在，\n")
+                        + QStringLiteral("真的要复盖当前备份吗？"),
+                    MessQuestion)
+               != MessYes)
+        return Outcome::Stopped;
+    if (!AutoBackup(db).copyTo(target, error)) {
+        ShowMess(QStringLiteral("数据备份失败！"), MessError);
+        return Outcome::Failed;
+    }
+    return Outcome::Made;
+}

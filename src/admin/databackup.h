@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QDate>
+#include <QSqlDatabase>
+#include <QString>
+
+// The backup the operator asks for: a consistent copy of the database in use
+// (see AutoBackup::copyTo) into "dp" + yyyyMMdd + ".back" in the backup
+// folder, asking before it replaces the day's backup.
+class DataBackup
+{
+public:
+    enum class Outcome {
+        Made,
+        Stopped,   // the operator said no, or the folder could not be had; the message is given
+        Failed,    // "数据备份失败！" is given
+    };
+
+    // The folder check shared by the backup, the backup settings and the
+    // company information: an existing folder will do; else, after a yes to the
+    // question, it is made with all missing parents. The failure message has
+    // a blank before "创建失败" for the backup and none for the settings.
+    // A relative folder is taken below the program folder.
+    static bool EnsureFolder(const QString &dir, bool blankBeforeFailure);
+
+    // Folder check on the trimmed folder, the replace question, the copy.
+    // *file receives the backup's path.
+    static Outcome Make(const QSqlDatabase &db, const QString &folder, const QDate &today, QString *file = nullptr,
+                        QString *error = nullptr);
+};
