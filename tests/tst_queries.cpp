@@ -661,6 +661,19 @@ void TestQueries::printsWithCompanyAndPeriod()
     QVERIFY(text.contains(QStringLiteral("离职日期：自 启用系统 至 记帐最后一天")));
     QVERIFY(text.contains(QStringLiteral("赵六")));
 
+    // The resigned list's pop-up exports its rows as the card list of resigned employees.
+    QAction *n4 = lz.findChild<QAction *>(QStringLiteral("N4"));
+    QVERIFY(n4);
+    QCOMPARE(n4->text(), QStringLiteral("导出员工档案号"));
+    QString exportTitle;
+    const ModalHandler before = SetModalHandler([&](QDialog *d) {
+        exportTitle = d->windowTitle();
+        return 0;
+    });
+    n4->trigger();
+    SetModalHandler(before);
+    QCOMPARE(exportTitle, QStringLiteral("导出离职员工的档案卡号"));
+
     QueryListWindow detail(QueryLists::detailPages(), &dm);
     detail.findChild<QTabWidget *>(QStringLiteral("PageControl1"))->setCurrentIndex(2);
     detail.page(2)->setHistory(true);

@@ -1,5 +1,6 @@
 #include "stats/querylistwindow.h"
 
+#include "admin/tfrmexportgzcode.h"
 #include "app/globals.h"
 #include "app/showmess.h"
 #include "app/tdmdata.h"
@@ -63,6 +64,11 @@ QueryListWindow::QueryListWindow(const QVector<QueryLists::Member> &pages, TdmDa
     n1->setObjectName(QStringLiteral("N1"));
     QAction *n2 = m_popup->addAction(QStringLiteral("保存当前设置"), this, &QueryListWindow::N2Click);
     n2->setObjectName(QStringLiteral("N2"));
+    if (objectName() == QStringLiteral("TfrmLZdetailTJ")) {
+        m_popup->addSeparator();
+        QAction *n4 = m_popup->addAction(QStringLiteral("导出员工档案号"), this, &QueryListWindow::N4Click);
+        n4->setObjectName(QStringLiteral("N4"));
+    }
 
     for (const QueryLists::Member &m : pages) {
         auto *page = new QueryListPage(m, dm, this);
@@ -336,6 +342,28 @@ void QueryListWindow::tbEditClick()
 void QueryListWindow::N1Click()
 {
     ChooseGridColumns(currentPage()->grid());
+}
+
+void QueryListWindow::N4Click()
+{
+    // The resigned employees of the list's current result, in its order.
+    const SqlPageModel *model = currentPage()->model();
+    TdmData *dm = m_dm;
+    TfrmExportGZcode::ShowExport(
+        m_dm, TfrmExportGZcode::Resigned,
+        [model, dm] {
+            QList<CardListFile::Entry> rows;
+            const int code = model->fieldIndex(QStringLiteral("F_code"));
+            const int name = model->fieldIndex(QStringLiteral("F_name"));
+            for (int r = 0; r < model->rowCount(); ++r) {
+                const QString c = model->value(r, code).toString();
+                const QString mobile = dm->GetSingleText(QStringLiteral("select F_movePhone from t_Employee where F_code = :c"),
+                                                         {{QStringLiteral(":c"), c}});
+                rows.append({model->value(r, name).toString(), mobile});
+            }
+            return rows;
+        },
+        this);
 }
 
 void QueryListWindow::N2Click()

@@ -48,6 +48,7 @@ public:
     void tbEditClick();
     void N1Click();
     void N2Click();
+    void N4Click();   // the resigned list: 导出员工档案号
     void SetButtonsEnabled(bool enabled);
 
     // memoDate and sCurKHname of the page showing; other names are unanswered.
