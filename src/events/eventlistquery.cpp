@@ -1,0 +1,117 @@
+#include "events/eventlistquery.h"
+
+#include "app/deptfilter.h"
+#include "app/likepattern.h"
+#include "app/nodate.h"
+#include "events/eventmember.h"
+
+namespace EventListQuery {
+
+namespace {
+
+QString nextParam(const ListQuery &q)
+{
+    return QStringLiteral(":p%1").arg(q.values.size());
+}
+
+void addLike(ListQuery &q, const QString &column, const QString &pattern)
+{
+    const QString param = nextParam(q);
+    q.where += QStringLiteral("and ") + LikePattern::condition(column, param) + u' ';
+    q.values.insert(param, pattern);
+}
+
+void addCompare(ListQuery &q, const QString &column, const char *op, const QVariant &value)
+{
+    const QString param = nextParam(q);
+    q.where += QStringLiteral("and %1 %2 %3 ").arg(column, QLatin1String(op), param);
+    q.values.insert(param, value);
+}
+
+QString qualified(const EventMember &m, const QString &column)
+{
+    return m.alias.isEmpty() ? column : m.alias + u'.' + column;
+}
+
+} // namespace
+
+ListQuery compose(const EventMember &m, const Filter &f)
+{
+    ListQuery q;
+    q.key = qualified(m, QStringLiteral("F_ID"));
+    q.baseOrder = m.order == q.key ? QString() : m.order;
+    const QString letter = m.letter;
+    if (m.alias.isEmpty()) {
+        q.columns = QStringLiteral("*");
+        q.from = m.table;
+    } else {
+        // Matched to the employee by code: a record whose employee is gone
+        // has no status and shows only under "全部".
+        q.columns = m.alias + QStringLiteral(".*");
+        q.from = QStringLiteral("%1 as %2 left join t_Employee as E on %2.F_code = E.F_code").arg(m.table, m.alias);
+    }
+
+    if (letter == QLatin1String("HT")) {
+        q.where = QStringLiteral(" where (F_code in (select F_code from t_Employee where F_useFlag = false)) ");
+    } else if (letter == QLatin1String("PX")) {
+        // Training always restricts both ends; an unticked end is open.
+        q.where = QStringLiteral(" where (F_EmpCode in (select F_code from t_Employee where F_useFlag = false)) ");
+        addCompare(q, QStringLiteral("F_fromDate"), ">=", f.fromTicked ? QVariant(f.from) : QVariant(NoDate));
+        addCompare(q, QStringLiteral("F_toDate"), "<=",
+                   f.toTicked ? QVariant(f.to) : QVariant(QDate::fromString(OpenEndDateText, Qt::ISODate)));
+    } else {
+        q.where = QStringLiteral(" where (1=1) ");
+    }
+    if (letter != QLatin1String("PX")) {
+        if (f.fromTicked)
+            addCompare(q, m.dateColumn, ">=", f.from);
+        if (f.toTicked)
+            addCompare(q, m.dateColumn, "<=", f.to);
+    }
+
+    if (f.queryType >= 0 && f.queryType < m.queryTypes.size()) {
+        const EventQueryType &t = m.queryTypes.at(f.queryType);
+        const QString value = f.value.trimmed();
+        switch (t.match) {
+        case EventMatch::None:
+            break;
+        case EventMatch::Contains:
+            // An empty value still keeps only the rows whose column holds something.
+            addLike(q, t.column, LikePattern::contains(value));
+            break;
+        case EventMatch::Prefix:
+            addLike(q, t.column, LikePattern::startsWith(value));
+            break;
+        case EventMatch::Subtree:
+            if (value.isEmpty())
+                addLike(q, t.column, LikePattern::startsWith(value));
+            else
+                q.where += DeptSubtreeCondition(t.column, value, q.values, nextParam(q)).mid(1);
+            break;
+        }
+    }
+
+    if (m.variant == EventVariant::ValueList && !f.listValue.isEmpty() && f.listType >= 0
+        && f.listType < m.listTypes.size())
+        addCompare(q, m.listTypes.at(f.listType).column, "=", f.listValue);
+
+    if (m.statusChoice) {
+        if (f.status == 0)
+            q.where += QStringLiteral("and E.F_useFlag = false ");
+        else if (f.status == 1)
+            q.where += QStringLiteral("and E.F_useFlag = true ");
+    }
+    return q;
+}
+
+QString valueListSql(const EventMember &m, int listType)
+{
+    if (listType < 0 || listType >= m.listTypes.size())
+        return QString();
+    const QString column = m.listTypes.at(listType).column;
+    return QStringLiteral("select distinct %1 as F_name from %2 where F_empID in (select F_ID from t_Employee where "
+                          "F_useFlag = false) and (%1 <> '') group by %1 order by %1")
+        .arg(column, m.table);
+}
+
+} // namespace EventListQuery
