@@ -110,7 +110,7 @@ void EventEditor::buildFields()
             auto *m = new QPlainTextEdit(this);
             m->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
             m->setTabChangesFocus(true);
-            m->setMinimumHeight(48);
+            m->setFixedHeight(60);
             w = m;
             memos << &f;
             break;
@@ -193,7 +193,8 @@ void EventEditor::buildFields()
     }
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
-    static_cast<QVBoxLayout *>(layout())->addLayout(grid, 1);
+    static_cast<QVBoxLayout *>(layout())->addLayout(grid);
+    static_cast<QVBoxLayout *>(layout())->addStretch(1);
 }
 
 void EventEditor::buildBottomBar()
