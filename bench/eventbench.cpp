@@ -82,13 +82,17 @@ bool fillPermits(QSqlDatabase &db)
     if (q.exec(QStringLiteral("select count(*) from t_ZJZrec")) && q.next() && q.value(0).toInt() > 0)
         return true;
     q.finish();
+    // Entered over the year before the generator's today.
+    const QString day = SqlDialect::of(db).engine() == DbEngine::PostgreSql
+                            ? QStringLiteral("(date '2024-06-28' - (F_ID % 365))")
+                            : QStringLiteral("date('2024-06-28', '-' || (F_ID % 365) || ' days')");
     return db.transaction()
            && q.exec(QStringLiteral("insert into t_ZJZrec(F_editDate,F_empID,F_code,F_name,F_Sex,F_jiguan,F_beginDate,"
-                                    "F_address,F_QZdate,F_DQdate,F_IFyou) select F_beginDate,F_ID,F_code,F_name,F_sex,"
-                                    "F_jiguan,F_beginDate,F_address,F_beginDate,F_endDate,'有证' from t_Employee"))
+                                    "F_address,F_QZdate,F_DQdate,F_IFyou) select %1,F_ID,F_code,F_name,F_sex,"
+                                    "F_jiguan,F_beginDate,F_address,F_beginDate,F_endDate,'有证' from t_Employee").arg(day))
            && q.exec(QStringLiteral("insert into t_JSZrec(F_editDate,F_empID,F_code,F_name,F_IFhun,F_jiguan,F_Address,"
-                                    "F_beginDate,F_QZdate,F_DQdate,F_IFnei) select F_beginDate,F_ID,F_code,F_name,F_IFhun,"
-                                    "F_jiguan,F_address,F_beginDate,F_beginDate,F_endDate,'省内' from t_Employee"))
+                                    "F_beginDate,F_QZdate,F_DQdate,F_IFnei) select %1,F_ID,F_code,F_name,F_IFhun,"
+                                    "F_jiguan,F_address,F_beginDate,F_beginDate,F_endDate,'省内' from t_Employee").arg(day))
            && db.commit();
 }
 
@@ -200,6 +204,7 @@ int main(int argc, char **argv)
         std::printf("  %s\n", qPrintable(m.windowClass));
         printPlan(db, EventListQuery::compose(m, startFilter(m)));
     }
+    db = QSqlDatabase();
     Database::close();
     return allMet ? 0 : 1;
 }

@@ -28,6 +28,17 @@ void addCompare(ListQuery &q, const QString &column, const char *op, const QVari
     q.values.insert(param, value);
 }
 
+// The record's employee code belongs to a working (or a resigned) employee.
+// Matched by code, so a record whose employee is gone passes neither and
+// shows only where no status is asked for; a code held twice never doubles
+// the record. "<>" keeps the engine on the code index (an equality on the
+// flag would tempt SQLite into the flag's index, one scan per record).
+QString employeeOfCode(const QString &codeColumn, bool resigned)
+{
+    return QStringLiteral("exists (select 1 from t_Employee E where E.F_code = %1 and E.F_useFlag <> %2) ")
+        .arg(codeColumn, resigned ? QStringLiteral("false") : QStringLiteral("true"));
+}
+
 QString qualified(const EventMember &m, const QString &column)
 {
     return m.alias.isEmpty() ? column : m.alias + u'.' + column;
@@ -45,17 +56,15 @@ ListQuery compose(const EventMember &m, const Filter &f)
         q.columns = QStringLiteral("*");
         q.from = m.table;
     } else {
-        // Matched to the employee by code: a record whose employee is gone
-        // has no status and shows only under "全部".
         q.columns = m.alias + QStringLiteral(".*");
-        q.from = QStringLiteral("%1 as %2 left join t_Employee as E on %2.F_code = E.F_code").arg(m.table, m.alias);
+        q.from = QStringLiteral("%1 as %2").arg(m.table, m.alias);
     }
 
     if (letter == QLatin1String("HT")) {
-        q.where = QStringLiteral(" where (F_code in (select F_code from t_Employee where F_useFlag = false)) ");
+        q.where = QStringLiteral(" where ") + employeeOfCode(m.table + QStringLiteral(".F_code"), false);
     } else if (letter == QLatin1String("PX")) {
         // Training always restricts both ends; an unticked end is open.
-        q.where = QStringLiteral(" where (F_EmpCode in (select F_code from t_Employee where F_useFlag = false)) ");
+        q.where = QStringLiteral(" where ") + employeeOfCode(m.table + QStringLiteral(".F_EmpCode"), false);
         addCompare(q, QStringLiteral("F_fromDate"), ">=", f.fromTicked ? QVariant(f.from) : QVariant(NoDate));
         addCompare(q, QStringLiteral("F_toDate"), "<=",
                    f.toTicked ? QVariant(f.to) : QVariant(QDate::fromString(OpenEndDateText, Qt::ISODate)));
@@ -95,12 +104,8 @@ ListQuery compose(const EventMember &m, const Filter &f)
         && f.listType < m.listTypes.size())
         addCompare(q, m.listTypes.at(f.listType).column, "=", f.listValue);
 
-    if (m.statusChoice) {
-        if (f.status == 0)
-            q.where += QStringLiteral("and E.F_useFlag = false ");
-        else if (f.status == 1)
-            q.where += QStringLiteral("and E.F_useFlag = true ");
-    }
+    if (m.statusChoice && (f.status == 0 || f.status == 1))
+        q.where += QStringLiteral("and ") + employeeOfCode(m.alias + QStringLiteral(".F_code"), f.status == 1);
     return q;
 }
 
