@@ -98,6 +98,7 @@ private slots:
     void reportCaptions();
     void layoutKeptUnderKey();
     void editOnEmptyList();
+    void editorKeys();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -571,6 +572,30 @@ void TestEventWindows::editOnEmptyList()
     // Delete on an empty list does nothing.
     QTest::keyClick(child<QLineEdit>(&w, "Edit1"), Qt::Key_Delete);
     QCOMPARE(spy.messages().size(), 1);
+}
+
+// Ctrl+S saves, Esc closes without saving.
+void TestEventWindows::editorKeys()
+{
+    MessageSpy spy;
+    EventManWindow w(*EventMembers::find(QStringLiteral("PX")), m_dm.get());
+    w.FormShow();
+    EventEditor editor(w, m_dm.get());
+    editor.SetEditMode(0);
+    editor.LoadFields();
+    child<QLineEdit>(&editor, "cbeEmpCode")->setText(QStringLiteral("1001"));
+    child<QLineEdit>(&editor, "edtEmpName")->setText(QStringLiteral("张三"));
+    child<QPlainTextEdit>(&editor, "mem")->setPlainText(QStringLiteral(" 第一天\n第二天 "));
+    QTest::keyClick(child<QLineEdit>(&editor, "edtname"), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(spy.texts(), QStringList());
+    QCOMPARE(m_db->column(QStringLiteral("select F_mem from t_PXrec")), QStringList{QStringLiteral(" 第一天\n第二天 ")});
+    QCOMPARE(m_db->column(QStringLiteral("select F_EmpDept from t_PXrec")), QStringList{QString()});
+    // 连续新增 is ticked: the editor is still open, cleared; Esc leaves without saving.
+    QCOMPARE(editor.result(), 0);
+    child<QLineEdit>(&editor, "edtEmpName")->setText(QStringLiteral("张三"));
+    QTest::keyClick(child<QLineEdit>(&editor, "edtname"), Qt::Key_Escape);
+    QCOMPARE(editor.result(), int(QDialog::Rejected));
+    QCOMPARE(m_db->scalar(QStringLiteral("select count(*) from t_PXrec")).toInt(), 1);
 }
 
 QTEST_MAIN(TestEventWindows)
