@@ -93,18 +93,22 @@ bool fillPermits(QSqlDatabase &db)
            && q.exec(QStringLiteral("insert into t_JSZrec(F_editDate,F_empID,F_code,F_name,F_IFhun,F_jiguan,F_Address,"
                                     "F_beginDate,F_QZdate,F_DQdate,F_IFnei) select %1,F_ID,F_code,F_name,F_IFhun,"
                                     "F_jiguan,F_address,F_beginDate,F_beginDate,F_endDate,'省内' from t_Employee").arg(day))
-           && db.commit();
+           && db.commit()
+           && (SqlDialect::of(db).engine() != DbEngine::PostgreSql
+               || (q.exec(QStringLiteral("analyze t_ZJZrec")) && q.exec(QStringLiteral("analyze t_JSZrec"))));
 }
 
 void printPlan(QSqlDatabase &db, const ListQuery &q)
 {
     const bool pg = SqlDialect::of(db).engine() == DbEngine::PostgreSql;
-    QSqlQuery plan(db);
-    plan.prepare((pg ? QStringLiteral("explain ") : QStringLiteral("explain query plan ")) + QStringLiteral("select count(*) from ")
-                 + q.from + u' ' + q.where);
+    // The values are the benchmark's own dates, written into the text: a
+    // prepared EXPLAIN takes no parameters on PostgreSQL.
+    QString where = q.where;
     for (auto it = q.values.begin(); it != q.values.end(); ++it)
-        plan.bindValue(it.key(), it.value());
-    if (!plan.exec()) {
+        where.replace(it.key(), u'\'' + it.value().toDate().toString(Qt::ISODate) + u'\'');
+    QSqlQuery plan(db);
+    if (!plan.exec((pg ? QStringLiteral("explain ") : QStringLiteral("explain query plan ")) + QStringLiteral("select count(*) from ")
+                   + q.from + u' ' + where)) {
         std::printf("    plan failed: %s\n", qPrintable(plan.lastError().text()));
         return;
     }

@@ -113,10 +113,11 @@ QString valueListSql(const EventMember &m, int listType)
 {
     if (listType < 0 || listType >= m.listTypes.size())
         return QString();
+    // Working employees found by code, as the lists find them.
+    const QString code = m.table + (m.letter == QLatin1String("PX") ? QStringLiteral(".F_EmpCode") : QStringLiteral(".F_code"));
     const QString column = m.listTypes.at(listType).column;
-    return QStringLiteral("select distinct %1 as F_name from %2 where F_empID in (select F_ID from t_Employee where "
-                          "F_useFlag = false) and (%1 <> '') group by %1 order by %1")
-        .arg(column, m.table);
+    return QStringLiteral("select %1 as F_name from %2 where (%1 <> '') and ").arg(column, m.table)
+           + employeeOfCode(code, false) + QStringLiteral("group by %1 order by %1").arg(column);
 }
 
 } // namespace EventListQuery

@@ -25,7 +25,7 @@ struct Filter {
 
 ListQuery compose(const EventMember &member, const Filter &filter);
 
-// The distinct values of a list type, among records of working employees.
+// The distinct values of a list type, among records of working employees, in order.
 QString valueListSql(const EventMember &member, int listType);
 
 } // namespace EventListQuery
