@@ -4,12 +4,14 @@
 #include "app/globals.h"
 #include "app/nodate.h"
 #include "app/tdmdata.h"
+#include "events/eventcommands.h"
 #include "events/eventeditor.h"
 #include "events/eventmanwindow.h"
 #include "events/eventmember.h"
 #include "grid/datagrid.h"
 #include "grid/sqlpagemodel.h"
 #include "messagespy.h"
+#include "personnel/mainhub.h"
 #include "report/reportdocument.h"
 #include "report/reportpreview.h"
 #include "report/reportrenderer.h"
@@ -70,6 +72,30 @@ bool insertEvent(const TestDatabase &t, const EventMember &m, const QDate &day, 
     return ok;
 }
 
+// The main window as the commands see it: only the command table matters here.
+class CommandHub : public MainHub
+{
+public:
+    QWidget *mainWindow() override { return nullptr; }
+    QAction *command(const QString &) const override { return nullptr; }
+    void setHandler(const QString &name, std::function<void()> handler) override { handlers.insert(name, handler); }
+    DataGrid *employeeGrid() const override { return nullptr; }
+    int employeeCount() const override { return 0; }
+    qint64 currentEmployeeId() const override { return 0; }
+    QVariant currentEmployeeValue(const QString &) const override { return {}; }
+    QList<qint64> selectedEmployeeIds() const override { return {}; }
+    void RefreshEmployees() override {}
+    bool locateEmployee(qint64) override { return false; }
+    bool moveEmployee(Move) override { return false; }
+    void onCurrentEmployeeChanged(QObject *, std::function<void()>) override {}
+    void reloadDepartments() override {}
+    void setHistoryArea(QWidget *) override {}
+    void setEmployeeEditor(std::function<void(int)>) override {}
+    void onFirstShown(std::function<void()>) override {}
+
+    QHash<QString, std::function<void()>> handlers;
+};
+
 template<typename T>
 T *child(QWidget *w, const char *name)
 {
@@ -99,6 +125,7 @@ private slots:
     void layoutKeptUnderKey();
     void editOnEmptyList();
     void editorKeys();
+    void commandsOpenTheirWindows();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -596,6 +623,31 @@ void TestEventWindows::editorKeys()
     QTest::keyClick(child<QLineEdit>(&editor, "edtname"), Qt::Key_Escape);
     QCOMPARE(editor.result(), int(QDialog::Rejected));
     QCOMPARE(m_db->scalar(QStringLiteral("select count(*) from t_PXrec")).toInt(), 1);
+}
+
+void TestEventWindows::commandsOpenTheirWindows()
+{
+    Seams seams;
+    CommandHub hub;
+    ConnectEventCommands(&hub, m_dm.get());
+    const QList<std::pair<const char *, const char *>> commands = {
+        {"Action207", "TfrmHTinfoMan"}, {"Action208", "TfrmPXinfoMan"}, {"Action209", "TfrmKHinfoMan"},
+        {"Action210", "TfrmDDrecGL"},   {"Action211", "TfrmQCinfoMan"}, {"Action212", "TfrmTXinfoMan"},
+        {"Action215", "TfrmZJZrecGL"},  {"Action216", "TfrmJSZrecGL"}};
+    QCOMPARE(hub.handlers.size(), commands.size());
+    for (const auto &[command, window] : commands) {
+        QString shown;
+        QString count;
+        SetModalHandler([&](QDialog *d) {
+            shown = d->objectName();
+            count = static_cast<EventManWindow *>(d)->countText();
+            return 0;
+        });
+        QVERIFY2(hub.handlers.contains(QString::fromLatin1(command)), command);
+        hub.handlers.value(QString::fromLatin1(command))();
+        QCOMPARE(shown, QString::fromLatin1(window));
+        QCOMPARE(count, QStringLiteral("记录数：0"));   // composed before it is shown
+    }
 }
 
 QTEST_MAIN(TestEventWindows)
