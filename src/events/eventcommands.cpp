@@ -1,10 +1,21 @@
 #include "events/eventcommands.h"
 
 #include "app/tdmdata.h"
+#include "events/eventmanwindow.h"
+#include "events/eventmember.h"
 #include "personnel/mainhub.h"
+#include "widgets/dispformpos.h"
+#include "widgets/modal.h"
 
 void ConnectEventCommands(MainHub *hub, TdmData *dm)
 {
-    Q_UNUSED(hub);
-    Q_UNUSED(dm);
+    for (const EventMember &member : EventMembers::all()) {
+        const EventMember *m = &member;
+        hub->setHandler(member.command, [hub, dm, m] {
+            EventManWindow window(*m, dm, hub->mainWindow());
+            DispFormPos(&window, m->placeMode);
+            window.FormShow();
+            RunModal(&window);
+        });
+    }
 }

@@ -1,0 +1,123 @@
+#include "events/eventlistquery.h"
+
+#include "app/deptfilter.h"
+#include "app/likepattern.h"
+#include "app/nodate.h"
+#include "events/eventmember.h"
+
+namespace EventListQuery {
+
+namespace {
+
+QString nextParam(const ListQuery &q)
+{
+    return QStringLiteral(":p%1").arg(q.values.size());
+}
+
+void addLike(ListQuery &q, const QString &column, const QString &pattern)
+{
+    const QString param = nextParam(q);
+    q.where += QStringLiteral("and ") + LikePattern::condition(column, param) + u' ';
+    q.values.insert(param, pattern);
+}
+
+void addCompare(ListQuery &q, const QString &column, const char *op, const QVariant &value)
+{
+    const QString param = nextParam(q);
+    q.where += QStringLiteral("and %1 %2 %3 ").arg(column, QLatin1String(op), param);
+    q.values.insert(param, value);
+}
+
+// The record's employee code belongs to a working (or a resigned) employee.
+// Matched by code, so a record whose employee is gone passes neither and
+// shows only where no status is asked for; a code held twice never doubles
+// the record. "<>" keeps the engine on the code index (an equality on the
+// flag would tempt SQLite into the flag's index, one scan per record).
+QString employeeOfCode(const QString &codeColumn, bool resigned)
+{
+    return QStringLiteral("exists (select 1 from t_Employee E where E.F_code = %1 and E.F_useFlag <> %2) ")
+        .arg(codeColumn, resigned ? QStringLiteral("false") : QStringLiteral("true"));
+}
+
+QString qualified(const EventMember &m, const QString &column)
+{
+    return m.alias.isEmpty() ? column : m.alias + u'.' + column;
+}
+
+} // namespace
+
+ListQuery compose(const EventMember &m, const Filter &f)
+{
+    ListQuery q;
+    q.key = qualified(m, QStringLiteral("F_ID"));
+    q.baseOrder = m.order == q.key ? QString() : m.order;
+    const QString letter = m.letter;
+    if (m.alias.isEmpty()) {
+        q.columns = QStringLiteral("*");
+        q.from = m.table;
+    } else {
+        q.columns = m.alias + QStringLiteral(".*");
+        q.from = QStringLiteral("%1 as %2").arg(m.table, m.alias);
+    }
+
+    if (letter == QLatin1String("HT")) {
+        q.where = QStringLiteral(" where ") + employeeOfCode(m.table + QStringLiteral(".F_code"), false);
+    } else if (letter == QLatin1String("PX")) {
+        // Training always restricts both ends; an unticked end is open.
+        q.where = QStringLiteral(" where ") + employeeOfCode(m.table + QStringLiteral(".F_EmpCode"), false);
+        addCompare(q, QStringLiteral("F_fromDate"), ">=", f.fromTicked ? QVariant(f.from) : QVariant(NoDate));
+        addCompare(q, QStringLiteral("F_toDate"), "<=",
+                   f.toTicked ? QVariant(f.to) : QVariant(QDate::fromString(OpenEndDateText, Qt::ISODate)));
+    } else {
+        q.where = QStringLiteral(" where (1=1) ");
+    }
+    if (letter != QLatin1String("PX")) {
+        if (f.fromTicked)
+            addCompare(q, m.dateColumn, ">=", f.from);
+        if (f.toTicked)
+            addCompare(q, m.dateColumn, "<=", f.to);
+    }
+
+    if (f.queryType >= 0 && f.queryType < m.queryTypes.size()) {
+        const EventQueryType &t = m.queryTypes.at(f.queryType);
+        const QString value = f.value.trimmed();
+        switch (t.match) {
+        case EventMatch::None:
+            break;
+        case EventMatch::Contains:
+            // An empty value still keeps only the rows whose column holds something.
+            addLike(q, t.column, LikePattern::contains(value));
+            break;
+        case EventMatch::Prefix:
+            addLike(q, t.column, LikePattern::startsWith(value));
+            break;
+        case EventMatch::Subtree:
+            if (value.isEmpty())
+                addLike(q, t.column, LikePattern::startsWith(value));
+            else
+                q.where += DeptSubtreeCondition(t.column, value, q.values, nextParam(q)).mid(1);
+            break;
+        }
+    }
+
+    if (m.variant == EventVariant::ValueList && !f.listValue.isEmpty() && f.listType >= 0
+        && f.listType < m.listTypes.size())
+        addCompare(q, m.listTypes.at(f.listType).column, "=", f.listValue);
+
+    if (m.statusChoice && (f.status == 0 || f.status == 1))
+        q.where += QStringLiteral("and ") + employeeOfCode(m.alias + QStringLiteral(".F_code"), f.status == 1);
+    return q;
+}
+
+QString valueListSql(const EventMember &m, int listType)
+{
+    if (listType < 0 || listType >= m.listTypes.size())
+        return QString();
+    // Working employees found by code, as the lists find them.
+    const QString code = m.table + (m.letter == QLatin1String("PX") ? QStringLiteral(".F_EmpCode") : QStringLiteral(".F_code"));
+    const QString column = m.listTypes.at(listType).column;
+    return QStringLiteral("select %1 as F_name from %2 where (%1 <> '') and ").arg(column, m.table)
+           + employeeOfCode(code, false) + QStringLiteral("group by %1 order by %1").arg(column);
+}
+
+} // namespace EventListQuery

@@ -1,0 +1,133 @@
+#pragma once
+
+#include "grid/gridcolumn.h"
+
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+// The eight company-wide event kinds (contracts, transfers, training,
+// appraisals, rewards and punishments, salary adjustments, residence permits,
+// family-planning certificates) described as data: one management window and
+// one editor are built from each member.
+
+enum class EventVariant {
+    ValueList,   // a list of distinct values left of the grid filters the list
+    DropDown,    // a second drop-down replaces the search box for some query types
+};
+
+enum class EventMatch {
+    None,        // "--未选择--"
+    Contains,    // the value anywhere in the column
+    Prefix,      // the column begins with the value
+    Subtree,     // a department path and everything below it
+};
+
+enum class EventValueSource {
+    Text,        // typed into Edit1
+    Dictionary,  // chosen in ComboBox2, filled from t_code by category
+    Items,       // chosen in ComboBox2, fixed items
+};
+
+struct EventQueryType {
+    QString caption;
+    QString column;              // empty for "--未选择--"
+    EventMatch match = EventMatch::None;
+    EventValueSource source = EventValueSource::Text;
+    QString dictType;            // Dictionary
+    QStringList items;           // Items
+    bool deptPicker = false;     // the department button sbTree is offered
+};
+
+struct EventListType {
+    QString caption;             // cbbListType item and the value column's title
+    QString column;
+};
+
+enum class EventFieldKind {
+    Date,        // the event's own date, always set
+    OptDate,     // a date with a tick; unticked stores the no-date value
+    Text,
+    EmpCode,     // the employee code, with the picker button
+    DeptPath,    // a department path, with the department chooser
+    Dict,        // editable drop-down over an option list
+    Memo,        // multi-line
+    Integer,
+    Money,
+    CheckText,   // a check box stored as one of two texts
+    CheckBool,   // a check box stored as yes/no
+    FilePath,    // a file name with a browse button and 打开
+    TextDate,    // a date shown and typed as text (the hire date of the permits)
+};
+
+struct EventField {
+    QString caption;
+    QString control;             // objectName
+    EventFieldKind kind = EventFieldKind::Text;
+    QString column;              // empty: the field is not stored
+    QString param;               // ":name" in the statements
+    QString dictType;            // Dict
+    QString fillFrom;            // t_Employee column the employee lookup fills it from
+    bool tinted = false;         // light cyan background
+    bool exact = false;          // stored exactly as typed (not trimmed)
+    QString onText, offText;     // CheckText
+    bool startTicked = false;    // CheckText / CheckBool start value of a new record
+};
+
+struct EventMember {
+    QString letter;              // HT, DD, PX, KH, QC, TX, ZJZ, JSZ
+    QString command;             // the main window's command
+    int placeMode = 0;           // DispFormPos mode of the window
+
+    // Management window.
+    QString windowClass;
+    QString caption;
+    QSize windowSize;
+    QString table;               // the event table
+    QString deleteTable;         // the name given to the deletion service
+    EventVariant variant = EventVariant::ValueList;
+    bool statusChoice = false;   // RadioGroup1: 正常, 离职, 全部
+    QString dateCaption;
+    QString dateColumn;          // qualified as the statement needs it; PX: see EventListQuery
+    bool pickersTicked = true;
+    QString layoutKey;
+    QString templateName;
+    QString exportTitle;
+    QString rangeWord;
+    QString alias;               // the event table's alias in the statement, empty without a join
+    QString order;               // the statement's own order
+    QVector<EventQueryType> queryTypes;   // ComboBox1 items in order
+    QVector<EventListType> listTypes;     // cbbListType items (value-list variant)
+    GridColumns columns;                  // default grid columns
+    QStringList blankDateFields;
+    QString deleteQuestion;      // with %1 for the value of deleteColumn
+    QString deleteColumn;
+
+    // Editor.
+    QString editorClass;
+    QString editorCaption;
+    QString addCaption;
+    QString changeCaption;
+    QSize editorSize;
+    QVector<EventField> fields;  // in screen order
+    QString nameControl;         // must not be empty when saving
+    QString firstControl;        // focus after a save with "连续新增"
+    bool enterLookup = true;     // Enter in the code box looks the employee up
+    bool enterPrefix = false;    // ... by code prefix instead of equality
+    bool keepOnMiss = false;     // a pick that finds nobody leaves the boxes
+    bool idByCodeOnly = false;   // without an id, the employee is found by code alone
+    bool pickForgetsId = false;  // the id is always looked up by code at save
+
+    const EventField *field(const QString &control) const;
+    const EventField *fieldOfColumn(const QString &column) const;
+    bool isTransfer() const { return letter == QLatin1String("DD"); }
+};
+
+namespace EventMembers {
+
+const QVector<EventMember> &all();
+// By letter (HT ...) or by window class, any letter case; null when unknown.
+const EventMember *find(const QString &name);
+
+} // namespace EventMembers

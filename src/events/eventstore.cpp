@@ -1,0 +1,176 @@
+#include "events/eventstore.h"
+
+#include "app/likepattern.h"
+#include "app/nodate.h"
+#include "app/sqldialect.h"
+#include "app/writetransaction.h"
+#include "events/eventmember.h"
+#include "personnel/transferstore.h"
+
+#include <QDate>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStringList>
+
+namespace EventStore {
+
+QString employeeColumns()
+{
+    return QStringLiteral("F_ID, F_code, F_name, F_dept, F_DAcode, F_duty, F_sex, F_jiguan, F_beginDate, F_address, F_IFhun");
+}
+
+std::optional<QVariantMap> findEmployee(const QSqlDatabase &db, const QString &code, bool prefix, bool *failed)
+{
+    if (failed)
+        *failed = false;
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    const QString where = prefix ? LikePattern::condition(QStringLiteral("F_code"), QStringLiteral(":code"))
+                                 : QStringLiteral("F_code = :code");
+    q.prepare(QStringLiteral("select %1 from t_Employee where %2 order by F_code, F_ID limit 1").arg(employeeColumns(), where));
+    q.bindValue(QStringLiteral(":code"), prefix ? LikePattern::startsWith(code) : code);
+    if (!q.exec()) {
+        if (failed)
+            *failed = true;
+        return std::nullopt;
+    }
+    if (!q.next())
+        return std::nullopt;
+    QVariantMap row;
+    for (int i = 0; i < q.record().count(); ++i)
+        row.insert(q.record().fieldName(i).toLower(), q.value(i));
+    return row;
+}
+
+qint64 resolveEmployee(const QSqlDatabase &db, const EventMember &member, qint64 empId, const QString &code,
+                       const QString &name)
+{
+    if (empId >= 1 && !member.pickForgetsId)
+        return empId;
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (member.idByCodeOnly) {
+        q.prepare(QStringLiteral("select F_ID from t_Employee where F_code = :code order by F_ID limit 1"));
+    } else {
+        q.prepare(QStringLiteral("select F_ID from t_Employee where F_code = :code and F_name = :name order by F_ID limit 1"));
+        q.bindValue(QStringLiteral(":name"), name.trimmed());
+    }
+    q.bindValue(QStringLiteral(":code"), code.trimmed());
+    if (!q.exec() || !q.next())
+        return 0;
+    return q.value(0).toLongLong();
+}
+
+namespace {
+
+QList<const EventField *> storedFields(const EventMember &m)
+{
+    QList<const EventField *> out;
+    for (const EventField &f : m.fields) {
+        if (!f.column.isEmpty())
+            out << &f;
+    }
+    return out;
+}
+
+} // namespace
+
+QString insertSql(const EventMember &m)
+{
+    QStringList columns{QStringLiteral("F_empID")};
+    QStringList params{QStringLiteral(":empID")};
+    for (const EventField *f : storedFields(m)) {
+        columns << f->column;
+        params << f->param;
+    }
+    return QStringLiteral("insert into %1(%2) values(%3)").arg(m.table, columns.join(u','), params.join(u','));
+}
+
+QString updateSql(const EventMember &m)
+{
+    QStringList sets{QStringLiteral("F_empID = :empID")};
+    for (const EventField *f : storedFields(m))
+        sets << f->column + QStringLiteral(" = ") + f->param;
+    return QStringLiteral("update %1 set %2 where F_ID = :ID").arg(m.table, sets.join(u','));
+}
+
+qint64 save(const QSqlDatabase &db, const EventMember &m, qint64 id, const QVariantMap &values, QString *error)
+{
+    if (m.isTransfer()) {
+        TransferRecord r;
+        r.id = id;
+        r.empId = values.value(QStringLiteral(":empID")).toLongLong();
+        r.code = values.value(QStringLiteral(":code")).toString();
+        r.name = values.value(QStringLiteral(":name")).toString();
+        r.date = QDate::fromString(values.value(QStringLiteral(":DDdate")).toString(), Qt::ISODate);
+        r.newDept = values.value(QStringLiteral(":NewDept")).toString();
+        r.newDuty = values.value(QStringLiteral(":NewDuty")).toString();
+        r.daCode = values.value(QStringLiteral(":DAcode")).toString();
+        r.memo1 = values.value(QStringLiteral(":Memo1")).toString();
+        r.pzEmp = values.value(QStringLiteral(":PZemp")).toString();
+        r.memo2 = values.value(QStringLiteral(":Memo2")).toString();
+        r.useFlag = values.value(QStringLiteral(":useFlag")).toBool();
+        return TransferStore::save(db, r, error);
+    }
+
+    qint64 savedId = id;
+    QString why;
+    const bool ok = WriteTransaction::run(
+        db,
+        [&](WriteTransaction &tx) {
+            QVariantMap bound = values;
+            QSqlQuery q(tx.database());
+            if (id > 0) {
+                bound.insert(QStringLiteral(":ID"), id);
+                q.prepare(updateSql(m));
+            } else {
+                q.prepare(insertSql(m));
+            }
+            BindValues(q, bound);
+            if (!tx.exec(q))
+                return false;
+            if (id > 0) {
+                if (q.numRowsAffected() == 0) {
+                    tx.fail(QSqlError(QStringLiteral("该记录已被删除"), QString(), QSqlError::StatementError));
+                    return false;
+                }
+                return true;
+            }
+            savedId = SqlDialect::of(tx.database()).lastInsertId(q, tx.database());
+            if (savedId <= 0) {
+                tx.fail(QSqlError(QStringLiteral("新记录的编号读不到"), QString(), QSqlError::StatementError));
+                return false;
+            }
+            return true;
+        },
+        &why);
+    if (!ok) {
+        if (error)
+            *error = why;
+        return 0;
+    }
+    return savedId;
+}
+
+QString refusal(const EventMember &m, const QVariantMap &values)
+{
+    if (m.letter == QLatin1String("HT")) {
+        const QString begin = values.value(QStringLiteral(":beginDate")).toString();
+        const QString end = values.value(QStringLiteral(":endDate")).toString();
+        // Unticked dates (the no-date value) set no bound.
+        if (begin > FirstRealDateText && end > FirstRealDateText && end < begin)
+            return QStringLiteral("合同截止日期不能早于合同开始日期！");
+    }
+    return QString();
+}
+
+QString doubt(const EventMember &m, const QVariantMap &values)
+{
+    if (m.letter == QLatin1String("TX")
+        && (values.value(QStringLiteral(":beginPrice")).toDouble() < 0 || values.value(QStringLiteral(":endPrice")).toDouble() < 0))
+        return QStringLiteral("调薪金额为负数，确定要保存吗？");
+    return QString();
+}
+
+} // namespace EventStore

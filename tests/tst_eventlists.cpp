@@ -1,0 +1,499 @@
+// The statements of the eight event management windows and the saving of
+// event records, run on both engines against a small fixture.
+#include "app/nodate.h"
+#include "events/eventlistquery.h"
+#include "events/eventmember.h"
+#include "events/eventstore.h"
+#include "grid/sqlpagemodel.h"
+#include "testdatabase.h"
+
+#include <QSqlRecord>
+#include <QTest>
+
+using EventListQuery::Filter;
+
+Q_DECLARE_METATYPE(EventListQuery::Filter)
+
+namespace {
+
+const QString Root = QStringLiteral("\\\\总公司");
+const QString Finance = Root + QStringLiteral("\\财务部");
+
+QDate march(int day)
+{
+    return QDate(2006, 3, day);
+}
+
+QVariant null()
+{
+    return QVariant(QMetaType(QMetaType::QString));
+}
+
+bool insert(const TestDatabase &t, const QString &table, const QVariantMap &row)
+{
+    QStringList cols, params;
+    QVariantMap values;
+    for (auto it = row.begin(); it != row.end(); ++it) {
+        cols << it.key();
+        params << u':' + it.key();
+        values.insert(u':' + it.key(), it.value());
+    }
+    QString why;
+    if (!t.exec(QStringLiteral("insert into %1(%2) values(%3)").arg(table, cols.join(u','), params.join(u',')), values, &why)) {
+        qWarning("%s: %s", qPrintable(table), qPrintable(why));
+        return false;
+    }
+    return true;
+}
+
+// Employees 1001 张三 (财务部), 1002 李四 (财务部\会计组), 2001 王五 (财务部二组,
+// a sibling whose name begins like 财务部), 3001 赵六 (resigned). Events are
+// numbered by F_ID in the order inserted; 9999 has no employee record.
+bool loadFixture(const TestDatabase &t)
+{
+    struct Emp { const char *code, *name; QString dept; bool resigned; };
+    const Emp emps[] = {{"1001", "张三", Finance, false},
+                        {"1002", "李四", Finance + QStringLiteral("\\会计组"), false},
+                        {"2001", "王五", Root + QStringLiteral("\\财务部二组"), false},
+                        {"3001", "赵六", Root + QStringLiteral("\\人事部"), true}};
+    for (const Emp &e : emps) {
+        if (!insert(t, QStringLiteral("t_Employee"),
+                    {{"F_code", QString::fromUtf8(e.code)}, {"F_name", QString::fromUtf8(e.name)}, {"F_dept", e.dept},
+                     {"F_useFlag", e.resigned}}))
+            return false;
+    }
+    const auto ht = [&](int emp, const char *code, const char *name, const QString &dept, const char *htCode,
+                        const QVariant &htName, QDate date, const char *type, const char *memo) {
+        return insert(t, QStringLiteral("t_HTrec"),
+                      {{"F_empID", emp}, {"F_code", QString::fromUtf8(code)}, {"F_name", QString::fromUtf8(name)},
+                       {"F_dept", dept}, {"F_HTcode", QString::fromUtf8(htCode)}, {"F_HTname", htName},
+                       {"F_HTdate", date}, {"F_HTtype", QString::fromUtf8(type)}, {"F_Memo1", QString::fromUtf8(memo)}});
+    };
+    bool ok = ht(1, "1001", "张三", Finance, "HT-02", QStringLiteral("劳动合同"), march(5), "试用", "50%提成")
+              && ht(2, "1002", "李四", Finance + QStringLiteral("\\会计组"), "HT-01", null(), march(5), "正式", "")
+              && ht(3, "2001", "王五", Root + QStringLiteral("\\财务部二组"), "HT-03", QStringLiteral("劳务协议"), march(20), "试用", "")
+              && ht(4, "3001", "赵六", Root + QStringLiteral("\\人事部"), "HT-04", QStringLiteral("劳动合同"), march(10), "临时", "")
+              && ht(1, "1001", "张三", Finance, "HT-05", QStringLiteral("劳动合同"), march(21), "试用", "");
+
+    const auto px = [&](int emp, const char *code, const char *name, const QVariant &from, const QVariant &to,
+                        const char *course) {
+        return insert(t, QStringLiteral("t_PXrec"),
+                      {{"F_empID", emp}, {"F_EmpCode", QString::fromUtf8(code)}, {"F_EmpName", QString::fromUtf8(name)},
+                       {"F_fromDate", from}, {"F_toDate", to}, {"F_kecheng", QString::fromUtf8(course)}});
+    };
+    const QVariant noDate(NoDate);
+    const QVariant noValue(QMetaType(QMetaType::QDate));
+    ok = ok && px(1, "1001", "张三", march(2), march(10), "安全") && px(2, "1002", "李四", noDate, noDate, "消防")
+         && px(3, "2001", "王五", noValue, noValue, "安全") && px(4, "3001", "赵六", march(2), march(10), "安全")
+         && px(1, "1001", "张三", QDate(2006, 2, 25), march(5), "消防");
+
+    const auto kh = [&](int emp, const char *code, QDate date, const char *assessor) {
+        return insert(t, QStringLiteral("t_KHrec"),
+                      {{"F_empID", emp}, {"F_code", QString::fromUtf8(code)}, {"F_KHdate", date},
+                       {"F_PJemp", QString::fromUtf8(assessor)}});
+    };
+    ok = ok && kh(1, "1001", march(5), "刘经理") && kh(3, "2001", march(6), "") && kh(4, "3001", march(7), "")
+         && kh(2, "1002", QDate(2006, 4, 1), "");
+
+    const auto qc = [&](int emp, const char *code, QDate date, const QString &pzDept) {
+        return insert(t, QStringLiteral("t_QCrec"),
+                      {{"F_empID", emp}, {"F_code", QString::fromUtf8(code)}, {"F_QCdate", date}, {"F_PZdept", pzDept}});
+    };
+    ok = ok && qc(1, "1001", march(5), Root) && qc(4, "3001", march(6), QStringLiteral("人事部"));
+
+    const auto dd = [&](int emp, const char *code, QDate date, const QString &newDept) {
+        return insert(t, QStringLiteral("t_DDrec"),
+                      {{"F_empID", emp}, {"F_code", QString::fromUtf8(code)}, {"F_DDdate", date}, {"F_NewDept", newDept}});
+    };
+    ok = ok && dd(1, "1001", march(5), Finance) && dd(4, "3001", march(6), Finance) && dd(0, "9999", march(7), Finance)
+         && dd(2, "1002", QDate(2006, 5, 1), Root + QStringLiteral("\\人事部"));
+
+    const auto tx = [&](int emp, const char *code, QDate date, const char *reason, const char *approver) {
+        return insert(t, QStringLiteral("t_TXrec"),
+                      {{"F_empID", emp}, {"F_code", QString::fromUtf8(code)}, {"F_TXdate", date},
+                       {"F_reason", QString::fromUtf8(reason)}, {"F_PZemp", QString::fromUtf8(approver)}});
+    };
+    ok = ok && tx(1, "1001", march(5), "晋升", "王总") && tx(4, "3001", march(6), "调岗晋升", "李总");
+
+    const auto zjz = [&](int emp, const char *code, QDate date, const char *has, const char *company) {
+        return insert(t, QStringLiteral("t_ZJZrec"),
+                      {{"F_empID", emp}, {"F_code", QString::fromUtf8(code)}, {"F_editDate", date},
+                       {"F_IFyou", QString::fromUtf8(has)}, {"F_GSname", QString::fromUtf8(company)}});
+    };
+    ok = ok && zjz(1, "1001", march(5), "有证", "甲公司") && zjz(4, "3001", march(6), "无", "乙公司")
+         && zjz(0, "9999", march(7), "有证", "");
+
+    const auto jsz = [&](int emp, const char *code, QDate date, const char *inProvince) {
+        return insert(t, QStringLiteral("t_JSZrec"),
+                      {{"F_empID", emp}, {"F_code", QString::fromUtf8(code)}, {"F_editDate", date},
+                       {"F_IFnei", QString::fromUtf8(inProvince)}});
+    };
+    return ok && jsz(1, "1001", march(5), "省内") && jsz(4, "3001", march(6), "省外");
+}
+
+QStringList ids(const ListQuery &q)
+{
+    SqlPageModel m;
+    if (!m.setQuery(q)) {
+        qWarning("%s", qPrintable(m.lastError().text()));
+        return {QStringLiteral("<failed>")};
+    }
+    QStringList out;
+    for (int r = 0; r < m.rowCount(); ++r)
+        out << m.value(r, QStringLiteral("F_ID")).toString();
+    return out;
+}
+
+Filter range(QDate from, QDate to)
+{
+    Filter f;
+    f.fromTicked = f.toTicked = true;
+    f.from = from;
+    f.to = to;
+    return f;
+}
+
+Filter march1to20()
+{
+    return range(march(1), march(20));
+}
+
+Filter with(Filter f, int queryType, const QString &value)
+{
+    f.queryType = queryType;
+    f.value = value;
+    return f;
+}
+
+Filter status(Filter f, int s)
+{
+    f.status = s;
+    return f;
+}
+
+} // namespace
+
+class TestEventLists : public QObject
+{
+    Q_OBJECT
+private slots:
+    void composition_data();
+    void composition();
+    void valueList_data() { TestDatabase::addEngineColumn(); TestDatabase::addEngineRows(); }
+    void valueList();
+    void saveEveryMember_data();
+    void saveEveryMember();
+    void transferMovesEmployee_data() { TestDatabase::addEngineColumn(); TestDatabase::addEngineRows(); }
+    void transferMovesEmployee();
+    void failedTransferChangesNothing_data() { TestDatabase::addEngineColumn(); TestDatabase::addEngineRows(); }
+    void failedTransferChangesNothing();
+    void employeeOfAnEvent_data() { TestDatabase::addEngineColumn(); TestDatabase::addEngineRows(); }
+    void employeeOfAnEvent();
+    void refusalsAndDoubts();
+};
+
+void TestEventLists::composition_data()
+{
+    QTest::addColumn<DbEngine>("engine");
+    QTest::addColumn<QString>("member");
+    QTest::addColumn<Filter>("filter");
+    QTest::addColumn<QStringList>("expected");
+    const bool pg = TestDatabase::postgresConfigured();
+    for (const auto &[tag, engine] : {std::pair{"sqlite", DbEngine::Sqlite}, std::pair{"postgresql", DbEngine::PostgreSql}}) {
+        if (engine == DbEngine::PostgreSql && !pg)
+            continue;
+        const auto row = [&](const char *member, const char *name, const Filter &f, const QStringList &expected) {
+            QTest::addRow("%s %s %s", tag, member, name) << engine << QString::fromLatin1(member) << f << expected;
+        };
+        // Contracts: working employees only, by date then contract number.
+        row("HT", "date range", march1to20(), {"2", "1", "3"});
+        Filter open = march1to20();
+        open.toTicked = false;
+        row("HT", "open upper end", open, {"2", "1", "3", "5"});
+        row("HT", "name contains", with(march1to20(), 5, QStringLiteral("劳动")), {"1"});
+        row("HT", "empty value drops unwritten", with(march1to20(), 5, QString()), {"1", "3"});
+        row("HT", "department and below, not the sibling", with(march1to20(), 3, Finance), {"2", "1"});
+        row("HT", "typed percent is text", with(march1to20(), 6, QStringLiteral("0%提")), {"1"});
+        row("HT", "typed quote is text", with(march1to20(), 2, QStringLiteral("' or '1'='1")), {});
+        Filter type = march1to20();
+        type.listType = 0;
+        type.listValue = QStringLiteral("试用");
+        row("HT", "value list", type, {"1", "3"});
+        type.listValue.clear();
+        row("HT", "value list 全部", type, {"2", "1", "3"});
+
+        // Training: both ends always restrict; unticked ends are open.
+        row("PX", "within the range", march1to20(), {"1"});
+        row("PX", "open range keeps placeholders, not empty dates", Filter{}, {"1", "2", "5"});
+        row("PX", "name contains", with(Filter{}, 2, QStringLiteral("李")), {"2"});
+        Filter course;
+        course.listValue = QStringLiteral("安全");
+        row("PX", "value list", course, {"1"});
+
+        // Appraisals: every record, resigned employees too.
+        row("KH", "date range", march1to20(), {"1", "2", "3"});
+        row("KH", "code prefix", with(march1to20(), 1, QStringLiteral("10")), {"1"});
+        row("KH", "code prefix is not contains", with(march1to20(), 1, QStringLiteral("0")), {});
+        row("KH", "assessor contains", with(march1to20(), 4, QStringLiteral("经理")), {"1"});
+
+        row("QC", "date range", march1to20(), {"1", "2"});
+        row("QC", "approving department prefix with backslashes", with(march1to20(), 6, QStringLiteral("\\\\总")), {"1"});
+
+        // Transfers: matched to the employee by code; pickers unticked at start.
+        row("DD", "working", Filter{}, {"1", "4"});
+        row("DD", "resigned", status(Filter{}, 1), {"2"});
+        row("DD", "all, the orphan too", status(Filter{}, 2), {"1", "2", "3", "4"});
+        row("DD", "date range of all", status(range(march(1), march(31)), 2), {"1", "2", "3"});
+        row("DD", "code prefix", with(Filter{}, 0, QStringLiteral("100")), {"1", "4"});
+        row("DD", "new department contains", with(Filter{}, 6, QStringLiteral("人事")), {"4"});
+
+        row("TX", "date range", march1to20(), {"1", "2"});
+        row("TX", "reason prefix", with(march1to20(), 3, QStringLiteral("晋升")), {"1"});
+        row("TX", "approver contains", with(march1to20(), 5, QStringLiteral("王")), {"1"});
+
+        row("ZJZ", "working", march1to20(), {"1"});
+        row("ZJZ", "all", status(march1to20(), 2), {"1", "2", "3"});
+        row("ZJZ", "holds a permit", with(status(march1to20(), 2), 7, QStringLiteral("有证")), {"1", "3"});
+        row("ZJZ", "company name", with(status(march1to20(), 2), 4, QStringLiteral("甲")), {"1"});
+
+        row("JSZ", "resigned", status(march1to20(), 1), {"2"});
+        row("JSZ", "in the province", with(status(march1to20(), 2), 6, QStringLiteral("省内")), {"1"});
+    }
+}
+
+void TestEventLists::composition()
+{
+    QFETCH(DbEngine, engine);
+    QFETCH(QString, member);
+    QFETCH(Filter, filter);
+    QFETCH(QStringList, expected);
+    TestDatabase t(engine);
+    QVERIFY2(t.ok(), qPrintable(t.error()));
+    QVERIFY(loadFixture(t));
+    const EventMember *m = EventMembers::find(member);
+    QVERIFY(m);
+    QCOMPARE(ids(EventListQuery::compose(*m, filter)), expected);
+}
+
+void TestEventLists::valueList()
+{
+    QFETCH(DbEngine, engine);
+    TestDatabase t(engine);
+    QVERIFY2(t.ok(), qPrintable(t.error()));
+    QVERIFY(loadFixture(t));
+    // The resigned employee's 临时 is left out; each value once.
+    QCOMPARE(t.column(EventListQuery::valueListSql(*EventMembers::find(QStringLiteral("HT")), 0)),
+             QStringList({QStringLiteral("正式"), QStringLiteral("试用")}));
+    QCOMPARE(t.column(EventListQuery::valueListSql(*EventMembers::find(QStringLiteral("PX")), 0)),
+             QStringList({QStringLiteral("安全"), QStringLiteral("消防")}));
+}
+
+namespace {
+
+// A value of the field's kind; `second` gives another one, for the update.
+QVariant sample(const EventField &f, bool second)
+{
+    switch (f.kind) {
+    case EventFieldKind::Date:
+        return second ? QStringLiteral("2006-06-10") : QStringLiteral("2006-05-10");
+    case EventFieldKind::OptDate:
+    case EventFieldKind::TextDate:
+        return second ? QStringLiteral("2007-01-02") : NoDateText;
+    case EventFieldKind::Integer:
+        return second ? 90 : 75;
+    case EventFieldKind::Money:
+        return second ? 3500.5 : 3000.25;
+    case EventFieldKind::CheckText:
+        return second ? f.offText : f.onText;
+    case EventFieldKind::CheckBool:
+        return second;
+    default:
+        return QString(f.control.left(6) + (second ? QStringLiteral("二") : QStringLiteral("一")));
+    }
+}
+
+QString stored(const QVariant &v, const EventField &f)
+{
+    switch (f.kind) {
+    case EventFieldKind::Date:
+    case EventFieldKind::OptDate:
+    case EventFieldKind::TextDate:
+        return DateText(v);
+    case EventFieldKind::CheckBool:
+        return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    case EventFieldKind::Money:
+    case EventFieldKind::Integer:
+        return QString::number(v.toDouble());
+    default:
+        return v.toString();
+    }
+}
+
+} // namespace
+
+void TestEventLists::saveEveryMember_data()
+{
+    QTest::addColumn<DbEngine>("engine");
+    QTest::addColumn<QString>("member");
+    const bool pg = TestDatabase::postgresConfigured();
+    for (const auto &[tag, engine] : {std::pair{"sqlite", DbEngine::Sqlite}, std::pair{"postgresql", DbEngine::PostgreSql}}) {
+        if (engine == DbEngine::PostgreSql && !pg)
+            continue;
+        for (const EventMember &m : EventMembers::all()) {
+            if (!m.isTransfer())
+                QTest::addRow("%s %s", tag, qPrintable(m.letter)) << engine << m.letter;
+        }
+    }
+}
+
+// Every stored field of every member is written by the insert and by the
+// update and reads back as written.
+void TestEventLists::saveEveryMember()
+{
+    QFETCH(DbEngine, engine);
+    QFETCH(QString, member);
+    TestDatabase t(engine);
+    QVERIFY2(t.ok(), qPrintable(t.error()));
+    QVERIFY(loadFixture(t));
+    const EventMember &m = *EventMembers::find(member);
+    const int before = t.scalar(QStringLiteral("select count(*) from ") + m.table).toInt();
+
+    for (const bool second : {false, true}) {
+        QVariantMap values{{QStringLiteral(":empID"), second ? 2 : 1}};
+        for (const EventField &f : m.fields) {
+            if (!f.column.isEmpty())
+                values.insert(f.param, sample(f, second));
+        }
+        static qint64 id = 0;
+        QString why;
+        const qint64 saved = EventStore::save(t.db(), m, second ? id : 0, values, &why);
+        QVERIFY2(saved > 0, qPrintable(why));
+        if (second)
+            QCOMPARE(saved, id);
+        id = saved;
+
+        QSqlQuery q(t.db());
+        QVERIFY(q.exec(QStringLiteral("select * from %1 where F_ID = %2").arg(m.table).arg(saved)));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(QStringLiteral("F_empID")).toInt(), second ? 2 : 1);
+        for (const EventField &f : m.fields) {
+            if (f.column.isEmpty())
+                continue;
+            QCOMPARE(stored(q.value(f.column), f), stored(values.value(f.param), f));
+        }
+    }
+    QCOMPARE(t.scalar(QStringLiteral("select count(*) from ") + m.table).toInt(), before + 1);
+    // Updating a record that is gone writes nothing and says so.
+    QVariantMap values{{QStringLiteral(":empID"), 1}};
+    for (const EventField &f : m.fields) {
+        if (!f.column.isEmpty())
+            values.insert(f.param, sample(f, false));
+    }
+    QCOMPARE(EventStore::save(t.db(), m, 99999, values), qint64(0));
+}
+
+namespace {
+
+QVariantMap transferValues(qint64 empId)
+{
+    return {{QStringLiteral(":empID"), empId}, {QStringLiteral(":DDdate"), QStringLiteral("2006-05-10")},
+            {QStringLiteral(":code"), QStringLiteral("1001")}, {QStringLiteral(":name"), QStringLiteral("张三")},
+            {QStringLiteral(":OLDdacode"), QString()}, {QStringLiteral(":OLDdept"), Finance},
+            {QStringLiteral(":OLDduty"), QString()}, {QStringLiteral(":NewDept"), Root + QStringLiteral("\\人事部")},
+            {QStringLiteral(":NewDuty"), QStringLiteral("经理")}, {QStringLiteral(":DAcode"), QStringLiteral("DA-9")},
+            {QStringLiteral(":Memo1"), QStringLiteral("调整")}, {QStringLiteral(":PZemp"), QStringLiteral("王总")},
+            {QStringLiteral(":Memo2"), QString()}, {QStringLiteral(":useFlag"), false}};
+}
+
+} // namespace
+
+void TestEventLists::transferMovesEmployee()
+{
+    QFETCH(DbEngine, engine);
+    TestDatabase t(engine);
+    QVERIFY2(t.ok(), qPrintable(t.error()));
+    QVERIFY(loadFixture(t));
+    const EventMember &dd = *EventMembers::find(QStringLiteral("DD"));
+    QString why;
+    const qint64 id = EventStore::save(t.db(), dd, 0, transferValues(1), &why);
+    QVERIFY2(id > 0, qPrintable(why));
+    QCOMPARE(t.column(QStringLiteral("select F_dept from t_Employee where F_ID = 1")),
+             QStringList{Root + QStringLiteral("\\人事部")});
+    QCOMPARE(t.column(QStringLiteral("select F_duty from t_Employee where F_ID = 1")), QStringList{QStringLiteral("经理")});
+    QCOMPARE(t.column(QStringLiteral("select F_DAcode from t_Employee where F_ID = 1")), QStringList{QStringLiteral("DA-9")});
+    // The record keeps where he came from.
+    QCOMPARE(t.column(QStringLiteral("select F_OLDdept from t_DDrec where F_ID = %1").arg(id)), QStringList{Finance});
+}
+
+void TestEventLists::failedTransferChangesNothing()
+{
+    QFETCH(DbEngine, engine);
+    TestDatabase t(engine);
+    QVERIFY2(t.ok(), qPrintable(t.error()));
+    QVERIFY(loadFixture(t));
+    // The employee update fails after the record was written.
+    if (engine == DbEngine::Sqlite) {
+        QVERIFY_SQL(t, QStringLiteral("create trigger no_moves before update on t_Employee begin select raise(abort, 'injected'); end"));
+    } else {
+        QVERIFY_SQL(t, QStringLiteral("create function no_moves() returns trigger as $$ begin raise exception 'injected'; end $$ "
+                                      "language plpgsql"));
+        QVERIFY_SQL(t, QStringLiteral("create trigger no_moves before update on t_Employee for each row execute function no_moves()"));
+    }
+    const int transfers = t.scalar(QStringLiteral("select count(*) from t_DDrec")).toInt();
+    QString why;
+    QCOMPARE(EventStore::save(t.db(), *EventMembers::find(QStringLiteral("DD")), 0, transferValues(1), &why), qint64(0));
+    QVERIFY(why.contains(QStringLiteral("injected")));
+    QCOMPARE(t.scalar(QStringLiteral("select count(*) from t_DDrec")).toInt(), transfers);
+    QCOMPARE(t.column(QStringLiteral("select F_dept from t_Employee where F_ID = 1")), QStringList{Finance});
+}
+
+void TestEventLists::employeeOfAnEvent()
+{
+    QFETCH(DbEngine, engine);
+    TestDatabase t(engine);
+    QVERIFY2(t.ok(), qPrintable(t.error()));
+    QVERIFY(loadFixture(t));
+    const EventMember &ht = *EventMembers::find(QStringLiteral("HT"));
+    const EventMember &zjz = *EventMembers::find(QStringLiteral("ZJZ"));
+    const EventMember &jsz = *EventMembers::find(QStringLiteral("JSZ"));
+    const QSqlDatabase db = t.db();
+    QCOMPARE(EventStore::resolveEmployee(db, ht, 3, QStringLiteral("1001"), QStringLiteral("张三")), qint64(3));
+    QCOMPARE(EventStore::resolveEmployee(db, ht, -1, QStringLiteral(" 1002 "), QStringLiteral("李四")), qint64(2));
+    QCOMPARE(EventStore::resolveEmployee(db, ht, -1, QStringLiteral("1002"), QStringLiteral("张三")), qint64(0));
+    QCOMPARE(EventStore::resolveEmployee(db, ht, 0, QStringLiteral("8888"), QStringLiteral("无名")), qint64(0));
+    QCOMPARE(EventStore::resolveEmployee(db, zjz, -1, QStringLiteral("2001"), QStringLiteral("别名")), qint64(3));
+    // The certificate editor always takes the employee of the code.
+    QCOMPARE(EventStore::resolveEmployee(db, jsz, 1, QStringLiteral("2001"), QString()), qint64(3));
+    QCOMPARE(EventStore::resolveEmployee(db, jsz, 1, QStringLiteral("8888"), QString()), qint64(0));
+
+    // Lookups by code: equal, or the first code that begins with the text.
+    QCOMPARE(EventStore::findEmployee(db, QStringLiteral("10"), false).has_value(), false);
+    QCOMPARE(EventStore::findEmployee(db, QStringLiteral("10"), true)->value(QStringLiteral("f_code")).toString(),
+             QStringLiteral("1001"));
+    QCOMPARE(EventStore::findEmployee(db, QString(), true)->value(QStringLiteral("f_code")).toString(), QStringLiteral("1001"));
+    QCOMPARE(EventStore::findEmployee(db, QStringLiteral("%"), true).has_value(), false);
+    QCOMPARE(EventStore::findEmployee(db, QStringLiteral("2001"), false)->value(QStringLiteral("f_dept")).toString(),
+             Root + QStringLiteral("\\财务部二组"));
+}
+
+void TestEventLists::refusalsAndDoubts()
+{
+    const EventMember &ht = *EventMembers::find(QStringLiteral("HT"));
+    const EventMember &tx = *EventMembers::find(QStringLiteral("TX"));
+    const auto contract = [](const QString &begin, const QString &end) {
+        return QVariantMap{{QStringLiteral(":beginDate"), begin}, {QStringLiteral(":endDate"), end}};
+    };
+    QVERIFY(!EventStore::refusal(ht, contract(QStringLiteral("2006-05-10"), QStringLiteral("2006-05-09"))).isEmpty());
+    QVERIFY(EventStore::refusal(ht, contract(QStringLiteral("2006-05-10"), QStringLiteral("2006-05-10"))).isEmpty());
+    QVERIFY(EventStore::refusal(ht, contract(QStringLiteral("2006-05-10"), NoDateText)).isEmpty());
+    QVERIFY(EventStore::refusal(ht, contract(NoDateText, QStringLiteral("2006-05-10"))).isEmpty());
+    const auto salary = [](double before, double after) {
+        return QVariantMap{{QStringLiteral(":beginPrice"), before}, {QStringLiteral(":endPrice"), after}};
+    };
+    QVERIFY(!EventStore::doubt(tx, salary(3000, -10)).isEmpty());
+    QVERIFY(!EventStore::doubt(tx, salary(-1, 10)).isEmpty());
+    QVERIFY(EventStore::doubt(tx, salary(3000, 2500)).isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestEventLists)
+#include "tst_eventlists.moc"
