@@ -2,6 +2,7 @@
 // failure messages, option boxes, the log, code trees and their numbering,
 // the date-range caption, and the daily backup with its restore. Everything
 // that touches the database runs once per engine.
+#include "admin/databaserestore.h"
 #include "app/apppaths.h"
 #include "app/autobackup.h"
 #include "app/configini.h"
@@ -744,7 +745,11 @@ void TestServices::backupRestoresAsDatabase()
             TestDatabase::dropPostgresDatabase(pgDatabase);
     });
 
-    QVERIFY2(AutoBackup::restore(file, target, &why), qPrintable(why));
+    // Restored into a new database through the program's restore, which
+    // replaces content only after checking the backup.
+    QVERIFY2(Database::create(target).ok(), "a new database to restore into");
+    DatabaseRestore restore(target);
+    QCOMPARE(restore.restore(file, restoreDir.path()), DatabaseRestore::Outcome::Restored);
     const Database::Result opened = Database::open(target, false, QStringLiteral("restored"));
     QVERIFY2(opened.ok(), qPrintable(opened.message));
     QCOMPARE(snapshot(QSqlDatabase::database(QStringLiteral("restored"), false)), atBackup);
@@ -767,9 +772,10 @@ void TestServices::restoreRefusesForeignFile()
         QVERIFY(existing.open(QIODevice::WriteOnly));
         existing.write("current");
     }
-    QString why;
-    QVERIFY(!AutoBackup::restore(junk, target, &why));
-    QVERIFY(!why.isEmpty());
+    DatabaseRestore restore(target);
+    QVERIFY(!restore.verify(junk));
+    QCOMPARE(restore.restore(junk, dir.path()), DatabaseRestore::Outcome::Refused);
+    QVERIFY(!restore.lastError().isEmpty());
     QFile existing(target.sqliteFile());
     QVERIFY(existing.open(QIODevice::ReadOnly));
     QCOMPARE(existing.readAll(), QByteArray("current"));

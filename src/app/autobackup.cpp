@@ -101,33 +101,6 @@ bool runTool(const QString &name, const QStringList &args, const DbSettings &s, 
     return true;
 }
 
-// The backup file is one of our databases and whole.
-bool checkSqliteBackup(const QString &file, QString *error)
-{
-    const QString name = QStringLiteral("restore-check-") + uniqueSuffix();
-    bool ok = false;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(file);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        if (!db.open()) {
-            if (error)
-                *error = db.lastError().text();
-        } else if (DatabaseCreator::storedVersion(db) <= 0) {
-            if (error)
-                *error = QStringLiteral("%1 不是本系统的备份文件。").arg(file);
-        } else {
-            QSqlQuery q(db);
-            ok = q.exec(QStringLiteral("PRAGMA quick_check")) && q.next() && q.value(0).toString() == QLatin1String("ok");
-            if (!ok && error)
-                *error = QStringLiteral("%1 已损坏。").arg(file);
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-    return ok;
-}
-
 } // namespace
 
 AutoBackup::AutoBackup(const QSqlDatabase &db)
@@ -243,43 +216,6 @@ bool AutoBackup::dumpPostgres(const QString &file, QString *error) const
     args << QStringLiteral("--format=custom") << QStringLiteral("--lock-wait-timeout=30000")
          << QStringLiteral("--file=") + file << QStringLiteral("--dbname=") + s.pgDatabase;
     return runTool(QStringLiteral("pg_dump"), args, s, error);
-}
-
-bool AutoBackup::restore(const QString &backupFile, const DbSettings &target, QString *error)
-{
-    if (!QFileInfo(backupFile).isFile()) {
-        if (error)
-            *error = QStringLiteral("%1 不存在。").arg(backupFile);
-        return false;
-    }
-
-    if (target.engine == DbEngine::PostgreSql) {
-        QStringList args = connectionArguments(target);
-        args << QStringLiteral("--clean") << QStringLiteral("--if-exists") << QStringLiteral("--single-transaction")
-             << QStringLiteral("--exit-on-error") << QStringLiteral("--no-owner")
-             << QStringLiteral("--dbname=") + target.pgDatabase << backupFile;
-        return runTool(QStringLiteral("pg_restore"), args, target, error);
-    }
-
-    if (!checkSqliteBackup(backupFile, error))
-        return false;
-    if (!QDir().mkpath(target.dataFolder)) {
-        if (error)
-            *error = QStringLiteral("无法建立文件夹 %1。").arg(target.dataFolder);
-        return false;
-    }
-    const QString file = target.sqliteFile();
-    const QString part = partName(file);
-    if (!QFile::copy(backupFile, part)) {
-        if (error)
-            *error = QStringLiteral("%1 -> %2").arg(backupFile, part);
-        QFile::remove(part);
-        return false;
-    }
-    // A journal left by the replaced file would be played into the restored one.
-    for (const char *suffix : {"-journal", "-wal", "-shm"})
-        QFile::remove(file + QLatin1String(suffix));
-    return moveIntoPlace(part, file, error);
 }
 
 QString AutoBackup::postgresTool(const QString &name)

@@ -41,12 +41,6 @@ public:
     // when the copy is complete and then replaces one already there.
     bool copyTo(const QString &file, QString *error = nullptr) const;
 
-    // Puts a backup in place of the database the settings name. SQLite: the
-    // backup, once checked to be one of our databases, replaces the database
-    // file (the program's connection to it must be closed first); PostgreSQL:
-    // the archive replaces the database's objects in one transaction. The
-    // caller opens the database again afterwards.
-    static bool restore(const QString &backupFile, const DbSettings &target, QString *error = nullptr);
 
     // The PostgreSQL client program (pg_dump, pg_restore) to run: from PATH,
     // else from the newest /usr/lib/postgresql/*/bin. Empty when there is none.
