@@ -218,12 +218,15 @@ private slots:
     void createDatabaseRefusesExisting();
     void createDatabaseUnwritable_data();
     void createDatabaseUnwritable();
+    void commandLineOptions_data();
+    void commandLineOptions();
 
 private:
     QString path(const QString &relative) const { return m_dir->path() + u'/' + relative; }
     QString defaultDatabase() const { return path(QStringLiteral("data/Employee.db")); }
     bool connectDefault(TdmData &dm);
     static int runCreate(const QStringList &args, const QString &workDir, QByteArray *err = nullptr);
+    static int runProgram(const QStringList &args, const QString &workDir, QByteArray *out, QByteArray *err);
 
     std::unique_ptr<QTemporaryDir> m_dir;   // the program folder
     std::unique_ptr<MessageSpy> m_spy;
@@ -855,6 +858,65 @@ void TestStartup::createDatabaseUnwritable()
     QVERIFY(!err.trimmed().isEmpty());
     QCOMPARE(treeOf(tmp.path()), before);
     QCOMPARE(readBytes(tmp.path() + QStringLiteral("/plain")), QByteArray("plain text\n"));
+}
+
+int TestStartup::runProgram(const QStringList &args, const QString &workDir, QByteArray *out, QByteArray *err)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(workDir);
+    p.start(QStringLiteral(QARVEL_BIN), args);
+    // A program that opened its windows instead of answering would wait here.
+    const bool finished = p.waitForFinished(20000) && p.exitStatus() == QProcess::NormalExit;
+    if (!finished) {
+        p.kill();
+        p.waitForFinished();
+    }
+    *out = p.readAllStandardOutput();
+    *err = p.readAllStandardError();
+    return finished ? p.exitCode() : -1000;
+}
+
+void TestStartup::commandLineOptions_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QStringList>("shown");   // texts the answer holds (stdout when ok, stderr otherwise)
+
+    const QStringList allOptions{"--create-database", "--version", "--help"};
+    QTest::newRow("--version") << QStringList{"--version"} << true << QStringList{ProductVersion};
+    QTest::newRow("--help") << QStringList{"--help"} << true << allOptions;
+    QTest::newRow("-h") << QStringList{"-h"} << true << allOptions;
+    QTest::newRow("unknown option") << QStringList{"--frobnicate"} << false << QStringList{"--frobnicate", "--help"};
+    QTest::newRow("unknown plain word") << QStringList{"employees"} << false << QStringList{"employees"};
+    QTest::newRow("argument too many") << QStringList{"--version", "x"} << false << QStringList{"x"};
+}
+
+void TestStartup::commandLineOptions()
+{
+    QFETCH(QStringList, args);
+    QFETCH(bool, ok);
+    QFETCH(QStringList, shown);
+    QTemporaryDir work;
+    QVERIFY(work.isValid());
+    const QString binDir = QFileInfo(QStringLiteral(QARVEL_BIN)).absolutePath();
+    const QStringList binBefore = treeOf(binDir);
+
+    QByteArray out, err;
+    const int code = runProgram(args, work.path(), &out, &err);
+    QVERIFY2(code != -1000, "the program answers and ends without opening a window");
+    const QString answer = QString::fromLocal8Bit(ok ? out : err);
+    if (ok)
+        QCOMPARE(code, 0);
+    else
+        QVERIFY(code != 0);
+    for (const QString &text : shown)
+        QVERIFY2(answer.contains(text), qPrintable(text + QStringLiteral(" missing from: ") + answer));
+    // Nothing is opened or created: no settings, no data folder, no database.
+    QCOMPARE(treeOf(binDir), binBefore);
+    QVERIFY(treeOf(work.path()).isEmpty());
 }
 
 QTEST_MAIN(TestStartup)
