@@ -657,8 +657,12 @@ void TestAccess::modPass_data()
                                    << int(MessWarning) << "pw " << "new";
         *row("new and repeat differ") << engine << "li" << "pw " << "new" << "old" << "新口令错误，不能更改！" << int(MessInfo)
                                       << "pw " << "new";
-        *row("compared trimmed, stored as typed") << engine << "li" << "pw " << " abc" << "abc" << "更改口令成功！"
-                                                  << int(MessInfo) << " abc" << "abc";
+        *row("blank in one box only") << engine << "li" << "pw " << "abc " << "abc" << "新口令错误，不能更改！"
+                                      << int(MessInfo) << "pw " << "abc";
+        *row("leading blank in one box only") << engine << "li" << "pw " << " abc" << "abc" << "新口令错误，不能更改！"
+                                              << int(MessInfo) << "pw " << "abc";
+        *row("blanks kept as typed") << engine << "li" << "pw " << " abc " << " abc " << "更改口令成功！"
+                                     << int(MessInfo) << " abc " << "abc";
         *row("operator with a quote in his name") << engine << "o'brien" << "q" << "r" << "r" << "更改口令成功！"
                                                   << int(MessInfo) << "r" << "q";
     }

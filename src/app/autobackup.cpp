@@ -2,6 +2,7 @@
 
 #include "app/apppaths.h"
 #include "app/database.h"
+#include "app/privatefiles.h"
 #include "app/showmess.h"
 #include "db/databasecreator.h"
 
@@ -171,7 +172,7 @@ AutoBackup::Outcome AutoBackup::run(const QString &folder, const QDate &today)
         if (ShowMess(QStringLiteral("当前目录") + folder + QStringLiteral(" 不存在，是否创建！"), MessQuestion) != MessYes)
             return Outcome::Declined;
         // An empty name is no folder: it is refused, not taken as the working folder.
-        if (trimmed.isEmpty() || !QDir().mkpath(dir)) {
+        if (trimmed.isEmpty() || !PrivateFiles::makeFolder(dir)) {
             ShowMess(QStringLiteral("目录") + folder + QStringLiteral(" 创建失败,请检测路径是否合法!"), MessError);
             return Outcome::FolderFailed;
         }
@@ -201,6 +202,7 @@ bool AutoBackup::copyTo(const QString &file, QString *error) const
         QFile::remove(part);
         return false;
     }
+    PrivateFiles::restrict(part);
     return moveIntoPlace(part, file, error);
 }
 
@@ -263,7 +265,7 @@ bool AutoBackup::restore(const QString &backupFile, const DbSettings &target, QS
 
     if (!checkSqliteBackup(backupFile, error))
         return false;
-    if (!QDir().mkpath(target.dataFolder)) {
+    if (!PrivateFiles::makeFolder(target.dataFolder)) {
         if (error)
             *error = QStringLiteral("无法建立文件夹 %1。").arg(target.dataFolder);
         return false;
@@ -276,6 +278,7 @@ bool AutoBackup::restore(const QString &backupFile, const DbSettings &target, QS
         QFile::remove(part);
         return false;
     }
+    PrivateFiles::restrict(part);
     // A journal left by the replaced file would be played into the restored one.
     for (const char *suffix : {"-journal", "-wal", "-shm"})
         QFile::remove(file + QLatin1String(suffix));

@@ -1,6 +1,7 @@
 #include "app/database.h"
 
 #include "app/apppaths.h"
+#include "app/privatefiles.h"
 #include "app/sqldialect.h"
 #include "db/databasecreator.h"
 #include "db/schema.h"
@@ -176,8 +177,10 @@ Result create(const DbSettings &s)
         const QString file = s.sqliteFile();
         if (QFileInfo::exists(file))
             return fail(Failure::Exists, QStringLiteral("%1 已经存在，不能在此建立新数据库。").arg(file));
-        if (!QDir().mkpath(s.dataFolder))
+        if (!PrivateFiles::makeFolder(s.dataFolder))
             return fail(Failure::CannotCreate, QStringLiteral("无法建立文件夹 %1。").arg(s.dataFolder));
+        if (!PrivateFiles::createEmpty(file))
+            return fail(Failure::CannotCreate, QStringLiteral("无法建立数据库文件 %1。").arg(file));
         {
             QSqlDatabase db = addConnection(s, name);
             QString error;
