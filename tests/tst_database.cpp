@@ -72,6 +72,7 @@ private slots:
     void createRefusesExisting();
     void postgresForeignAndNonEmpty();
     void twoWritersLoseNothing();
+    void killedWriterRolledBack();
 };
 
 void TestDatabaseOpen::createsOnlyWhereAllowed()
@@ -237,6 +238,56 @@ void TestDatabaseOpen::twoWritersLoseNothing()
     QCOMPARE(q.value(1).toInt(), Rounds);
     q = QSqlQuery();
     Database::close();
+}
+
+// A program killed in the middle of a large transaction leaves a hot journal:
+// the next start rolls it back and finds the database as it was before.
+void TestDatabaseOpen::killedWriterRolledBack()
+{
+    QTemporaryDir dir;
+    const DbSettings s = sqliteIn(dir.path());
+    QVERIFY(Database::create(s).ok());
+    constexpr int Employees = 50000;
+    {
+        QVERIFY(Database::open(s, false).ok());
+        QSqlQuery q(QSqlDatabase::database(Database::ConnectionName));
+        QVERIFY2(q.exec(QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "
+                                       "insert into t_Employee(F_code, F_name, F_dept) "
+                                       "select printf('E%06d', i), '员工' || i, '总公司\\生产部' from n").arg(Employees)),
+                 qPrintable(q.lastError().text()));
+        q = QSqlQuery();
+        Database::close();
+    }
+    const QByteArray before = fileDigest(s.sqliteFile());
+
+    QProcess writer;
+    writer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    writer.start(QStringLiteral(QARVEL_WRITER), {dir.path(), QStringLiteral("--rename-and-wait"),
+                                                 QStringLiteral("总公司\\生产部"), QStringLiteral("总公司\\制造部")});
+    QVERIFY(writer.waitForStarted());
+    QByteArray said;
+    QTRY_VERIFY_WITH_TIMEOUT((said += writer.readAllStandardOutput()).contains("ready") || writer.state() != QProcess::Running,
+                             60000);
+    QCOMPARE(writer.state(), QProcess::Running);
+    writer.kill();
+    QVERIFY(writer.waitForFinished());
+    // The crash left changed pages in the file and the journal to undo them.
+    QVERIFY(QFileInfo(s.sqliteFile() + QStringLiteral("-journal")).size() > 0);
+    QVERIFY(fileDigest(s.sqliteFile()) != before);
+
+    const Database::Result r = Database::open(s, false);
+    QVERIFY2(r.ok(), qPrintable(r.message));
+    QSqlQuery q(QSqlDatabase::database(Database::ConnectionName));
+    QVERIFY(q.exec(QStringLiteral("select F_dept, count(*) from t_Employee group by F_dept")));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), QStringLiteral("总公司\\生产部"));
+    QCOMPARE(q.value(1).toInt(), Employees);
+    QVERIFY(!q.next());
+    QVERIFY(q.exec(QStringLiteral("PRAGMA integrity_check")) && q.next());
+    QCOMPARE(q.value(0).toString(), QStringLiteral("ok"));
+    q = QSqlQuery();
+    Database::close();
+    QVERIFY(!QFileInfo::exists(s.sqliteFile() + QStringLiteral("-journal")));
 }
 
 QTEST_GUILESS_MAIN(TestDatabaseOpen)

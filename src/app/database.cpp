@@ -47,13 +47,18 @@ QString backupFolderFor(const DbSettings &s)
     return (s.engine == DbEngine::Sqlite ? s.dataFolder : AppPaths::defaultDataFolder()) + QStringLiteral("backup/");
 }
 
-// Looks at the file without the right to write it.
+// Looks at the file without the right to write it, unless a program that was
+// killed in the middle of a transaction left its journal: only a connection
+// that may write can roll that back, and reading without it fails (deleting
+// the journal instead would corrupt the database). The file exists already,
+// so nothing is created either way.
 Result probeSqlite(const DbSettings &s, int *version)
 {
     const QString name = uniqueName(QStringLiteral("probe"));
+    const bool hotJournal = QFileInfo(s.sqliteFile() + QStringLiteral("-journal")).size() > 0;
     Result r;
     {
-        QSqlDatabase db = addConnection(s, name, true);
+        QSqlDatabase db = addConnection(s, name, !hotJournal);
         if (!db.open()) {
             r = fail(Failure::CannotOpen, QStringLiteral("无法打开数据库文件 %1：%2").arg(s.sqliteFile(), db.lastError().text()));
         } else {
