@@ -1,6 +1,8 @@
 // Opening and creating databases: what is ours, what is not and is left alone,
 // versions, and several programs writing one SQLite file at once.
+#include "app/autobackup.h"
 #include "app/database.h"
+#include "grid/xlsxexport.h"
 #include "db/databasecreator.h"
 #include "db/schema.h"
 #include "testdatabase.h"
@@ -12,8 +14,10 @@
 #include <QProcess>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
 
 namespace {
 
@@ -73,6 +77,7 @@ private slots:
     void postgresForeignAndNonEmpty();
     void twoWritersLoseNothing();
     void killedWriterRolledBack();
+    void filesPrivate();
 };
 
 void TestDatabaseOpen::createsOnlyWhereAllowed()
@@ -288,6 +293,49 @@ void TestDatabaseOpen::killedWriterRolledBack()
     q = QSqlQuery();
     Database::close();
     QVERIFY(!QFileInfo::exists(s.sqliteFile() + QStringLiteral("-journal")));
+}
+
+// Personnel records are readable by their owner only, whatever the umask.
+void TestDatabaseOpen::filesPrivate()
+{
+    const mode_t oldMask = umask(022);
+    QTemporaryDir dir;
+    const DbSettings s = sqliteIn(dir.path() + QStringLiteral("/data"));
+    const auto ownerOnly = [](const QString &path) {
+        const QFileDevice::Permissions p = QFileInfo(path).permissions();
+        return QFileInfo::exists(path) && p.testFlags(QFileDevice::ReadOwner | QFileDevice::WriteOwner) && (p & 0x00ff) == 0;
+    };
+    QVERIFY(Database::open(s, true).ok());
+    QVERIFY2(ownerOnly(s.dataFolder), "data folder");
+    QVERIFY2(ownerOnly(s.sqliteFile()), "database");
+    QVERIFY(QFileInfo(s.dataFolder).permissions().testFlag(QFileDevice::ExeOwner));
+
+    // The journal of a transaction in progress.
+    QSqlDatabase db = QSqlDatabase::database(Database::ConnectionName);
+    QSqlQuery q(db);
+    QVERIFY(q.exec(QStringLiteral("BEGIN IMMEDIATE")));
+    QVERIFY(q.exec(QStringLiteral("insert into t_code(F_type, F_name) values('x', 'y')")));
+    QVERIFY2(ownerOnly(s.sqliteFile() + QStringLiteral("-journal")), "journal");
+    QVERIFY(q.exec(QStringLiteral("COMMIT")));
+
+    const QString backup = dir.path() + QStringLiteral("/backup/Employee.bak");
+    QVERIFY(QDir().mkpath(dir.path() + QStringLiteral("/backup")));
+    QString why;
+    QVERIFY2(AutoBackup(db).copyTo(backup, &why), qPrintable(why));
+    QVERIFY2(ownerOnly(backup), "backup");
+
+    QStandardItemModel list(2, 1);
+    list.setHorizontalHeaderLabels({QStringLiteral("F_code")});
+    GridColumn code;
+    code.field = QStringLiteral("F_code");
+    code.caption = QStringLiteral("员工编号");
+    const QString exported = dir.path() + QStringLiteral("/export.xlsx");
+    QVERIFY2(XlsxExport::write(exported, QStringLiteral("员工"), list, {code}, &why), qPrintable(why));
+    QVERIFY2(ownerOnly(exported), "export");
+    q = QSqlQuery();
+    db = QSqlDatabase();
+    Database::close();
+    umask(oldMask);
 }
 
 QTEST_GUILESS_MAIN(TestDatabaseOpen)
