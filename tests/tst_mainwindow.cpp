@@ -1,5 +1,6 @@
 // The main window's employee list and its commands, driven through the
 // handlers and controls, with messages and dialogs answered by the test.
+#include "widgets/keyfilter.h"
 #include "widgets/modal.h"
 #include "app/tdmdata.h"
 #include "app/writetransaction.h"
@@ -19,6 +20,7 @@
 #include <QMenu>
 #include <QSqlQuery>
 #include <QTableWidget>
+#include <QDialog>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -94,6 +96,8 @@ private slots:
     void listFollowsTheControls_data() { TestDatabase::addEngineColumn(); TestDatabase::addEngineRows(); }
     void listFollowsTheControls();
     void typingIsGatheredLastTextWins();
+    void typedTextLosesControlCharacters();
+    void windowPlaceRemembered();
     void advancedSearch();
     void deleteEmployeeWithHistory();
     void deleteFailureLeavesEverything();
@@ -188,6 +192,56 @@ void TestMainWindow::typingIsGatheredLastTextWins()
     value->insert(QStringLiteral("五"));
     QTRY_COMPARE(listedCodes(b), QStringList{"E03"});
     QCOMPARE(refreshes, 1);
+}
+
+void TestMainWindow::typedTextLosesControlCharacters()
+{
+    Fixture f;
+    QVERIFY2(f.main, qPrintable(f.t.error()));
+    EmployeeBrowser *b = f.browser();
+    b->findChild<QComboBox *>(QStringLiteral("ComboBox1"))->setCurrentIndex(2);
+    auto *value = b->findChild<QLineEdit *>(QStringLiteral("Edit1"));
+    MessageSpy spy;
+    value->insert(QStringLiteral("王") + QChar(0) + QChar(0x07) + QStringLiteral("五"));
+    QCOMPARE(value->text(), QStringLiteral("王五"));
+    QTRY_COMPARE(listedCodes(b), QStringList{"E03"});
+    // A pasted block is cut at the search box's length.
+    value->clear();
+    value->insert(QString(5000, u'王'));
+    QCOMPARE(value->text().size(), 100);
+    QVERIFY(spy.messages().isEmpty());
+
+    // Every single-line box of a window with the shared keys is cleaned too.
+    QDialog dialog;
+    auto *edit = new QLineEdit(&dialog);
+    KeyFilter::install(&dialog);
+    edit->insert(QStringLiteral("张") + QChar(0) + QStringLiteral("三\t四\r\n"));
+    QCOMPARE(edit->text(), QStringLiteral("张三 四 "));
+}
+
+void TestMainWindow::windowPlaceRemembered()
+{
+    Fixture f;
+    QVERIFY2(f.main, qPrintable(f.t.error()));
+    QCOMPARE(f.main->size(), QSize(793, 567));   // the first start
+    f.main->show();
+    f.main->setGeometry(40, 50, 901, 611);
+    QTRY_COMPARE(f.main->size(), QSize(901, 611));
+    MessageSpy spy;
+    spy.answer(MessYes);
+    QVERIFY(f.main->close());
+
+    auto again = std::make_unique<TFrmMain>(&f.dm);
+    QCOMPARE(again->size(), QSize(901, 611));
+    QCOMPARE(again->geometry().topLeft(), QPoint(40, 50));
+    again->show();
+    again->showMaximized();
+    QTRY_VERIFY(again->isMaximized());
+    spy.answer(MessYes);
+    QVERIFY(again->close());
+
+    TFrmMain third(&f.dm);
+    QVERIFY(third.windowState().testFlag(Qt::WindowMaximized));
 }
 
 void TestMainWindow::advancedSearch()

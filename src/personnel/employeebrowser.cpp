@@ -1,5 +1,6 @@
 #include "personnel/employeebrowser.h"
 
+#include "widgets/keyfilter.h"
 #include "app/showmess.h"
 #include "app/tdmdata.h"
 #include "grid/datagrid.h"
@@ -111,6 +112,7 @@ void EmployeeBrowser::buildSearchBar()
     Edit1 = new QLineEdit(bar);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setMinimumWidth(160);
+    KeyFilter::makeSearchBox(Edit1);
     valueLabel->setBuddy(Edit1);
 
     BitBtn1 = new QPushButton(QStringLiteral("查找(F3)"), bar);
