@@ -5,6 +5,7 @@
 #include "admin/depttreestore.h"
 #include "admin/dictionarycommands.h"
 #include "admin/tdlgentercaption.h"
+#include "access/operatorlimits.h"
 #include "admin/tfrmtreecodeman.h"
 #include "app/deptfilter.h"
 #include "widgets/deptpicker.h"
@@ -223,6 +224,7 @@ private slots:
     void nameDialog();
     void changeSelectedDept_data();
     void changeSelectedDept();
+    void changeSelectedDeptAllOrNothing();
     void action105ReloadsMainWindow();
 };
 
@@ -867,6 +869,68 @@ void TestDeptTree::changeSelectedDept()
             QCOMPARE(list->value(r, QStringLiteral("F_dept")).toString(), target);
     }
     QCOMPARE(b->currentEmployeeId(), current);
+    SetDeptPicker(previous);
+}
+
+// One failing employee keeps every employee where he was, and says so; the
+// employees moved are the ones selected when the command was given, even when
+// the list changed under the dialog; without 修改 the command is not offered.
+void TestDeptTree::changeSelectedDeptAllOrNothing()
+{
+    TestDatabase t;
+    QVERIFY2(t.ok(), qPrintable(t.error()));
+    TdmData dm;
+    LOAD_FIXTURE(t);
+    const DeptPickHandler previous = SetDeptPicker({});
+    TFrmMain main(&dm);
+    main.FormShow();
+    DictionaryCommands *commands = ConnectDictionaryCommands(&main, &dm);
+    EmployeeBrowser *b = main.browser();
+    const auto select = [&](const QStringList &codes) {
+        QItemSelectionModel *selection = b->grid()->selectionModel();
+        selection->clearSelection();
+        for (int r = 0; r < b->QryMain()->rowCount(); ++r) {
+            if (codes.contains(b->QryMain()->value(r, QStringLiteral("F_code")).toString()))
+                selection->select(b->grid()->model()->index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        }
+    };
+    const QString target = Root + QStringLiteral("\\人事部");
+    const QStringList before = employees(t);
+
+    QVERIFY_SQL(t, QStringLiteral("create trigger refuse_e03 before update of F_dept on t_employee when new.F_code = 'E03' "
+                                  "begin select raise(abort, 'refused'); end"));
+    select({"E01", "E03"});
+    {
+        MessageSpy spy;
+        spy.answer(MessYes);
+        ModalScript modal({typeName(target)});
+        commands->ChangeSelectedDept();
+        QCOMPARE(spy.texts(), (QStringList{QStringLiteral("真的要改变当前所选人员的部门吗？"), QStringLiteral("保存失败，请检测数据库连接！")}));
+        QCOMPARE(spy.lastStyle(), int(MessError));
+    }
+    QCOMPARE(employees(t), before);
+    QVERIFY_SQL(t, QStringLiteral("drop trigger refuse_e03"));
+
+    // While the dialog is open another workstation deletes E01 and the list is read again.
+    select({"E02", "E04"});
+    {
+        MessageSpy spy;
+        spy.answer(MessYes);
+        ModalScript modal({[&](QDialog *d) {
+            t.exec(QStringLiteral("delete from t_employee where F_code = 'E01'"));
+            main.RefreshEmployees();
+            return typeName(target)(d);
+        }});
+        commands->ChangeSelectedDept();
+        QCOMPARE(spy.texts(), QStringList{QStringLiteral("真的要改变当前所选人员的部门吗？")});
+    }
+    QCOMPARE(employees(t), (QStringList{QStringLiteral("E02 ") + target, before.at(2), QStringLiteral("E04 ") + target, before.at(4)}));
+
+    SetLimits(main.actions(), &dm, QStringLiteral("nobody"));
+    QVERIFY(!main.actions()->action(QStringLiteral("Action202"))->isVisible());
+    QVERIFY(!main.actions()->action(QStringLiteral("actChangeDept"))->isVisible());
+    SetLimits(main.actions(), &dm, QStringLiteral("admin"));
+    QVERIFY(main.actions()->action(QStringLiteral("actChangeDept"))->isVisible());
     SetDeptPicker(previous);
 }
 
