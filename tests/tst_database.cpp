@@ -78,6 +78,8 @@ private slots:
     void twoWritersLoseNothing();
     void killedWriterRolledBack();
     void filesPrivate();
+    void missingTableIsDamage_data() { TestDatabase::addEngineColumn(); TestDatabase::addEngineRows(); }
+    void missingTableIsDamage();
 };
 
 void TestDatabaseOpen::createsOnlyWhereAllowed()
@@ -293,6 +295,23 @@ void TestDatabaseOpen::killedWriterRolledBack()
     q = QSqlQuery();
     Database::close();
     QVERIFY(!QFileInfo::exists(s.sqliteFile() + QStringLiteral("-journal")));
+}
+
+// A database of ours with a table gone is named as damaged when it is opened.
+void TestDatabaseOpen::missingTableIsDamage()
+{
+    QFETCH(DbEngine, engine);
+    DbSettings s;
+    {
+        TestDatabase t(engine);
+        QVERIFY2(t.ok(), qPrintable(t.error()));
+        QVERIFY_SQL(t, QStringLiteral("drop table t_code"));
+        s = t.settings();
+        const Database::Result r = Database::open(s, false, QStringLiteral("tst-damaged"));
+        QCOMPARE(r.failure, Database::Failure::Damaged);
+        QVERIFY2(r.message.contains(s.describe()) && r.message.contains(QStringLiteral("t_code")), qPrintable(r.message));
+        QVERIFY(!QSqlDatabase::contains(QStringLiteral("tst-damaged")));
+    }
 }
 
 // Personnel records are readable by their owner only, whatever the umask.

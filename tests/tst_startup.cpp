@@ -166,7 +166,9 @@ struct ConnectScript {
 };
 
 const QStringList FirstTry = {QStringLiteral("status ") + Connecting, QStringLiteral("status ") + Connected};
-const QStringList FailThenPick = {QStringLiteral("status ") + Connecting, QStringLiteral("failed"), QStringLiteral("pick")};
+// Each failure is explained (which file, and why) before the folder dialog.
+const QStringList FailThenPick = {QStringLiteral("status ") + Connecting, QStringLiteral("failed"), QStringLiteral("explain"),
+                                  QStringLiteral("pick")};
 const QStringList RetrySucceeds = {QStringLiteral("retrying"), QStringLiteral("status ") + Connecting,
                                    QStringLiteral("status ") + Connected};
 
@@ -188,6 +190,7 @@ private slots:
     // Connection procedure.
     void freshInstall_data();
     void freshInstall();
+    void lostSettingNeverMakesEmptyDatabase();
     void existingDatabaseReused();
     void folderWithoutSeparator();
     void otherFileNameInFolder();
@@ -261,6 +264,10 @@ void TestStartup::cleanup()
 
 bool TestStartup::connectDefault(TdmData &dm)
 {
+    // Where a config.ini exists already, the new database is asked for; the
+    // answer is not one of the test's own messages.
+    MessageSpy yes;
+    yes.answer(MessYes);
     ConnectScript script;
     return dm.DataModuleCreate(script.ui()) && QFileInfo::exists(defaultDatabase());
 }
@@ -272,6 +279,7 @@ void TestStartup::freshInstall_data()
 {
     QTest::addColumn<QByteArray>("config");   // null: no config.ini at all
 
+    // Only without config.ini is the database made without asking.
     QTest::newRow("no config.ini") << QByteArray();
     QTest::newRow("empty config.ini") << QByteArray("");
     QTest::newRow("ds empty") << QByteArray("[config]\nds=\n");
@@ -287,13 +295,22 @@ void TestStartup::freshInstall()
         QVERIFY(writeBytes(ini, config));
     const FileState iniBefore = FileState::of(ini);
 
+    const bool asked = !config.isNull();
+    if (asked)
+        m_spy->answer(MessYes);
     TdmData dm;
     ConnectScript script;
     QVERIFY(dm.DataModuleCreate(script.ui()));
     QVERIFY(dm.DbReady);
     QCOMPARE(script.events, FirstTry);
     QVERIFY(m_dialogs.isEmpty());
-    QVERIFY(m_spy->messages().isEmpty());
+    if (asked) {
+        QCOMPARE(m_spy->messages().size(), 1);
+        QCOMPARE(m_spy->lastStyle(), int(MessQuestion));
+        QVERIFY2(m_spy->last().contains(QStringLiteral("data/Employee.db")), qPrintable(m_spy->last()));
+    } else {
+        QVERIFY(m_spy->messages().isEmpty());
+    }
 
     // The new database is in the program folder's data/ and is the one ADOcnn has open.
     QVERIFY(QFileInfo::exists(defaultDatabase()));
@@ -302,6 +319,21 @@ void TestStartup::freshInstall()
     QCOMPARE(DatabaseCreator::storedVersion(dm.ADOcnn()), Schema::CurrentVersion);
     // Connecting only reads the settings.
     QVERIFY(FileState::of(ini) == iniBefore);
+}
+
+// config.ini exists but the default folder's database is gone: declining the
+// question makes nothing and goes to the folder dialog.
+void TestStartup::lostSettingNeverMakesEmptyDatabase()
+{
+    QVERIFY(writeBytes(path(QStringLiteral("config.ini")), "[config]\nCurOperName=张三\n"));
+    m_spy->answer(MessNo);
+    TdmData dm;
+    ConnectScript script;
+    QVERIFY(!dm.DataModuleCreate(script.ui()));
+    QCOMPARE(script.events, FailThenPick);
+    QCOMPARE(m_spy->messages().size(), 2);   // the question, then the explanation
+    QCOMPARE(m_spy->messages()[0].style, int(MessQuestion));
+    QVERIFY(!QFileInfo::exists(defaultDatabase()));
 }
 
 void TestStartup::existingDatabaseReused()
@@ -333,7 +365,8 @@ void TestStartup::folderWithoutSeparator()
     QVERIFY(dm.DataModuleCreate(script.ui()));
     QVERIFY(dm.DbReady);
     QCOMPARE(script.events, FailThenPick + RetrySucceeds);
-    QVERIFY(m_spy->messages().isEmpty());
+    QCOMPARE(m_spy->messages().size(), 1);
+    QVERIFY2(m_spy->last().contains(net + DbFile), qPrintable(m_spy->last()));
 
     QCOMPARE(m_dialogs.size(), 1);
     QCOMPARE(m_dialogs[0].caption, QStringLiteral("连接网络数据库"));
@@ -380,7 +413,8 @@ void TestStartup::pickedFolderWithoutDatabaseAsksAgain()
     QVERIFY(dm.DataModuleCreate(script.ui()));
     QCOMPARE(script.events, FailThenPick + QStringList{QStringLiteral("retrying")} + FailThenPick + RetrySucceeds);
     QCOMPARE(m_dialogs.size(), 2);
-    QVERIFY(m_spy->messages().isEmpty());
+    QCOMPARE(m_spy->messages().size(), 2);
+    QCOMPARE(m_dialogs[1].messagesBefore, 2);
     QCOMPARE(treeOf(empty), QStringList{QStringLiteral("notes.txt")});
     QVERIFY(!QFileInfo::exists(path(QStringLiteral("nowhere"))));
     QCOMPARE(configValue(QStringLiteral("config"), QStringLiteral("ds")), net + u'/');
@@ -410,6 +444,7 @@ void TestStartup::cancel()
         const QStringList before = treeOf(m_dir->path());
         const FileState iniBefore = FileState::of(path(QStringLiteral("config.ini")));
         m_dialogs.clear();
+        m_spy->clear();
 
         TdmData dm;
         ConnectScript script;
@@ -417,7 +452,12 @@ void TestStartup::cancel()
         QVERIFY(!dm.DbReady);
         QCOMPARE(script.events, FailThenPick);
         QCOMPARE(m_dialogs.size(), 1);
-        QVERIFY(m_spy->messages().isEmpty());
+        // The file is named, and the reason given, before the dialog.
+        QCOMPARE(m_spy->messages().size(), 1);
+        QCOMPARE(m_spy->lastStyle(), int(MessError));
+        QVERIFY2(m_spy->last().contains(DbFile), qPrintable(m_spy->last()));
+        QVERIFY2(makeFolder || m_spy->last().contains(QStringLiteral("文件夹")), qPrintable(m_spy->last()));
+        QCOMPARE(m_dialogs[0].messagesBefore, 1);
         QVERIFY(!dm.ADOcnn().isOpen());
         // A configured folder never gets a new database, nor the folder itself.
         QCOMPARE(treeOf(m_dir->path()), before);
@@ -487,7 +527,8 @@ void TestStartup::foreignFileUntouched()
     QVERIFY(!dm.DataModuleCreate(script.ui()));
     QVERIFY(!dm.DbReady);
     QCOMPARE(script.events, FailThenPick);
-    QVERIFY(m_spy->messages().isEmpty());
+    QCOMPARE(m_spy->messages().size(), 1);
+    QVERIFY2(m_spy->last().contains(file), qPrintable(m_spy->last()));
     Database::close(Database::ConnectionName);
 
     QVERIFY(FileState::of(file) == before);

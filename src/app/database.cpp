@@ -116,6 +116,8 @@ Result openChecked(const DbSettings &s, bool createIfMissing, const QString &con
     bool created = false;
     if (s.engine == DbEngine::Sqlite) {
         if (!QFileInfo::exists(s.sqliteFile())) {
+            if (!createIfMissing && !QFileInfo(s.dataFolder).isDir())
+                return fail(Failure::Missing, QStringLiteral("数据库文件夹 %1 不存在，找不到数据库文件 %2。").arg(s.dataFolder, s.sqliteFile()));
             if (!createIfMissing)
                 return fail(Failure::Missing, QStringLiteral("数据库文件 %1 不存在。").arg(s.sqliteFile()));
             const Result made = create(s);
@@ -159,6 +161,13 @@ Result openChecked(const DbSettings &s, bool createIfMissing, const QString &con
             return fail(Failure::TooNew, QStringLiteral("数据库 %1 由更新版本的程序建立，请升级程序。").arg(s.describe()));
         if (version < Schema::CurrentVersion && !DatabaseCreator::upgrade(db, version, &error))
             return fail(Failure::CannotOpen, QStringLiteral("数据库 %1 升级失败：%2").arg(s.describe(), error));
+    }
+    // A table gone is found now, with the file named, not after the login as a
+    // failed list.
+    const QStringList present = db.tables();
+    for (const TableDef &table : Schema::tables()) {
+        if (!present.contains(table.name, Qt::CaseInsensitive))
+            return fail(Failure::Damaged, QStringLiteral("数据库 %1 已损坏：缺少数据表 %2。").arg(s.describe(), table.name));
     }
     return Result{};
 }
