@@ -80,6 +80,8 @@ private slots:
     void filesPrivate();
     void missingTableIsDamage_data() { TestDatabase::addEngineColumn(); TestDatabase::addEngineRows(); }
     void missingTableIsDamage();
+    void upgradeWidensDepartmentPaths_data() { TestDatabase::addEngineColumn(); TestDatabase::addEngineRows(); }
+    void upgradeWidensDepartmentPaths();
 };
 
 void TestDatabaseOpen::createsOnlyWhereAllowed()
@@ -312,6 +314,58 @@ void TestDatabaseOpen::missingTableIsDamage()
         QVERIFY2(r.message.contains(s.describe()) && r.message.contains(QStringLiteral("t_code")), qPrintable(r.message));
         QVERIFY(!QSqlDatabase::contains(QStringLiteral("tst-damaged")));
     }
+}
+
+// A database from before the paths were widened: after the upgrade a path as
+// long as the tree's fits, and the rows, their F_IDs and the indexes stay.
+void TestDatabaseOpen::upgradeWidensDepartmentPaths()
+{
+    QFETCH(DbEngine, engine);
+    TestDatabase t(engine);
+    QVERIFY2(t.ok(), qPrintable(t.error()));
+    const bool sqlite = engine == DbEngine::Sqlite;
+    if (sqlite) {
+        QVERIFY_SQL(t, QStringLiteral("PRAGMA writable_schema = ON"));
+        QVERIFY_SQL(t, QStringLiteral("update sqlite_master set sql = replace(sql, 'length(F_dept) <= 255', 'length(F_dept) <= 50') "
+                                      "where name = 't_Employee'"));
+        QVERIFY_SQL(t, QStringLiteral("PRAGMA writable_schema = OFF"));
+    } else {
+        QVERIFY_SQL(t, QStringLiteral("alter table t_employee drop constraint t_employee_f_dept_check"));
+        QVERIFY_SQL(t, QStringLiteral("alter table t_employee add constraint t_employee_f_dept_check check (char_length(f_dept) <= 50)"));
+    }
+    for (const char *code : {"E1", "E2", "E3"})
+        QVERIFY_SQL(t, QStringLiteral("insert into t_Employee(F_code, F_dept) values('%1', '总公司')").arg(QLatin1String(code)));
+    QVERIFY_SQL(t, QStringLiteral("delete from t_Employee where F_code = 'E3'"));
+    const QStringList before = t.column(QStringLiteral("select F_ID || ' ' || F_code from t_Employee order by F_ID"));
+    QVERIFY_SQL(t, QStringLiteral("update cfg_schema set F_version = 1"));
+    const DbSettings s = t.settings();
+    Database::close();
+    const QString longPath = QStringLiteral("\\\\总公司") + QString(200, u'部');
+    {
+        const Database::Result r = Database::open(s, false, QStringLiteral("tst-upgrade"));
+        QVERIFY2(r.ok(), qPrintable(r.message));
+        QSqlDatabase db = QSqlDatabase::database(QStringLiteral("tst-upgrade"));
+        QCOMPARE(DatabaseCreator::storedVersion(db), Schema::CurrentVersion);
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("update t_Employee set F_dept = :d where F_code = 'E1'"));
+        q.bindValue(QStringLiteral(":d"), longPath);
+        QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+        QVERIFY(q.exec(QStringLiteral("insert into t_Employee(F_code) values('E4')")));
+        QVERIFY(q.exec(QStringLiteral("select F_ID || ' ' || F_code from t_Employee order by F_ID")));
+        QStringList after;
+        while (q.next())
+            after << q.value(0).toString();
+        QCOMPARE(after.mid(0, 2), before);
+        QVERIFY2(after.value(2).startsWith(sqlite ? QStringLiteral("4 ") : QString()), qPrintable(after.join(u',')));
+        QVERIFY(q.exec(sqlite ? QStringLiteral("select count(*) from sqlite_master where type = 'index' and name = 'ix_employee_dept'")
+                              : QStringLiteral("select count(*) from pg_indexes where indexname = 'ix_employee_dept'")));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toInt(), 1);
+        q = QSqlQuery();
+        db = QSqlDatabase();
+        Database::close(QStringLiteral("tst-upgrade"));
+    }
+    QVERIFY(Database::open(s, false).ok());   // the fixture's own connection, closed by it
 }
 
 // Personnel records are readable by their owner only, whatever the umask.

@@ -98,6 +98,7 @@ private slots:
     void typingIsGatheredLastTextWins();
     void typedTextLosesControlCharacters();
     void windowPlaceRemembered();
+    void filtersFollowTheHighlight();
     void advancedSearch();
     void deleteEmployeeWithHistory();
     void deleteFailureLeavesEverything();
@@ -217,6 +218,44 @@ void TestMainWindow::typedTextLosesControlCharacters()
     KeyFilter::install(&dialog);
     edit->insert(QStringLiteral("张") + QChar(0) + QStringLiteral("三\t四\r\n"));
     QCOMPARE(edit->text(), QStringLiteral("张三 四 "));
+}
+
+// The refresh filters on what is highlighted now (arrow keys move it), not on
+// what was double-clicked or clicked before.
+void TestMainWindow::filtersFollowTheHighlight()
+{
+    Fixture f;
+    QVERIFY2(f.main, qPrintable(f.t.error()));
+    EmployeeBrowser *b = f.browser();
+    auto *tree = b->findChild<QTreeWidget *>(QStringLiteral("tvTree"));
+    auto *pages = b->findChild<QTabWidget *>(QStringLiteral("RPChrm"));
+    pages->setCurrentIndex(1);
+    b->tvTreeDblClick(findNode(tree, QStringLiteral("财务部二组")));
+    QCOMPARE(listedCodes(b), QStringList{"E03"});
+    tree->expandAll();
+    tree->setFocus();
+    tree->setCurrentItem(findNode(tree, QStringLiteral("会计组")));
+    QTest::keyClick(tree, Qt::Key_Up);   // to 财务部
+    QCOMPARE(tree->currentItem()->text(0), QStringLiteral("财务部"));
+    b->BitBtn1Click();
+    QCOMPARE(listedCodes(b), (QStringList{"E01", "E02"}));
+
+    pages->setCurrentIndex(0);
+    auto *items = b->findChild<QTableWidget *>(QStringLiteral("vleList"));
+    b->cbbListTypeChange(0);   // 性别: 全部, 男
+    QCOMPARE(listedCodes(b), (QStringList{"E01", "E02", "E03"}));
+    f.t.exec(QStringLiteral("update t_employee set F_sex = '女' where F_code = 'E02'"));
+    b->cbbListTypeChange(0);   // 全部, 男, 女
+    items->setFocus();
+    int female = 1;
+    while (female < items->rowCount() && items->item(female, 1)->text() != QStringLiteral("女"))
+        ++female;
+    for (int i = 0; i < female; ++i)
+        QTest::keyClick(items, Qt::Key_Down);
+    QCOMPARE(items->item(items->currentRow(), 1)->text(), QStringLiteral("女"));
+    QCOMPARE(listedCodes(b), QStringList{"E02"});
+    b->BitBtn1Click();
+    QCOMPARE(listedCodes(b), QStringList{"E02"});
 }
 
 void TestMainWindow::windowPlaceRemembered()
