@@ -515,7 +515,7 @@ void TestAccess::setLimits_data()
         *row("history-page commands follow theirs")
             << engine << "wang" << QStringList{"202", "203", "204", "205", "206", "301"} << QStringList()
             << QStringList{"Action202", "Action203", "Action204", "Action205", "Action206", "Action301",
-                           "Action22", "Action23", "Action24", "Action25", "Action26", "Action31"}
+                           "Action22", "Action23", "Action24", "Action25", "Action26", "Action31", "actChangeDept"}
             << QStringList{"mnuEdit", "mnuOutput"};
         *row("the last code of each menu") << engine << "wang" << QStringList{"105", "216", "305", "409", "505"}
                                            << QStringList()

@@ -337,9 +337,9 @@ void TestDeptTree::renameFailureWritesNothing_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("message");
     for (const auto &[label, engine] : engines()) {
-        // Its employees' paths would outgrow t_employee.F_dept (50).
+        // The engine refuses to move its employees (a trigger stands for any failure).
         QTest::newRow(qPrintable(label + QStringLiteral("/moving employees fails"))) << engine << QStringLiteral("财务部")
-                                                                                 << QString(45, u'财') << TdmData::FailedText;
+                                                                                 << QStringLiteral("财务中心") << TdmData::FailedText;
         // Sub-departments move, then the node's own name (50 at most) is refused.
         QTest::newRow(qPrintable(label + QStringLiteral("/the node's own row fails"))) << engine << QStringLiteral("人事部")
                                                                                    << QString(51, u'人') << TFrmTreeCodeMan::WriteFailedText;
@@ -353,6 +353,17 @@ void TestDeptTree::renameFailureWritesNothing()
     QFETCH(QString, message);
     OPEN_DB(t);
     LOAD_FIXTURE(t);
+    if (QString::fromLatin1(QTest::currentDataTag()).endsWith(QLatin1String("moving employees fails"))) {
+        if (t.settings().engine == DbEngine::Sqlite) {
+            QVERIFY_SQL(t, QStringLiteral("create trigger refuse_move before update of F_dept on t_employee "
+                                          "begin select raise(abort, 'refused'); end"));
+        } else {
+            QVERIFY_SQL(t, QStringLiteral("create function refuse_move() returns trigger language plpgsql as "
+                                          "$$ begin raise exception 'refused'; end $$"));
+            QVERIFY_SQL(t, QStringLiteral("create trigger refuse_move before update of F_dept on t_employee "
+                                          "for each row execute function refuse_move()"));
+        }
+    }
     const QStringList people = employees(t);
     const QStringList tree = treeRows(t);
     MessageSpy spy;
