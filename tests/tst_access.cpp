@@ -515,7 +515,8 @@ void TestAccess::setLimits_data()
         *row("history-page commands follow theirs")
             << engine << "wang" << QStringList{"202", "203", "204", "205", "206", "301"} << QStringList()
             << QStringList{"Action202", "Action203", "Action204", "Action205", "Action206", "Action301",
-                           "Action22", "Action23", "Action24", "Action25", "Action26", "Action31", "actPrintList"}
+                           "Action22", "Action23", "Action24", "Action25", "Action26", "Action31", "actPrintList",
+                           "actChangeDept"}
             << QStringList{"mnuEdit", "mnuOutput"};
         *row("the last code of each menu") << engine << "wang" << QStringList{"105", "216", "305", "409", "505"}
                                            << QStringList()
@@ -657,8 +658,12 @@ void TestAccess::modPass_data()
                                    << int(MessWarning) << "pw " << "new";
         *row("new and repeat differ") << engine << "li" << "pw " << "new" << "old" << "新口令错误，不能更改！" << int(MessInfo)
                                       << "pw " << "new";
-        *row("compared trimmed, stored as typed") << engine << "li" << "pw " << " abc" << "abc" << "更改口令成功！"
-                                                  << int(MessInfo) << " abc" << "abc";
+        *row("blank in one box only") << engine << "li" << "pw " << "abc " << "abc" << "新口令错误，不能更改！"
+                                      << int(MessInfo) << "pw " << "abc";
+        *row("leading blank in one box only") << engine << "li" << "pw " << " abc" << "abc" << "新口令错误，不能更改！"
+                                              << int(MessInfo) << "pw " << "abc";
+        *row("blanks kept as typed") << engine << "li" << "pw " << " abc " << " abc " << "更改口令成功！"
+                                     << int(MessInfo) << " abc " << "abc";
         *row("operator with a quote in his name") << engine << "o'brien" << "q" << "r" << "r" << "更改口令成功！"
                                                   << int(MessInfo) << "r" << "q";
     }

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -51,6 +52,8 @@ private slots:
     void fileNameCase();
     void reload();
     void exists();
+    void twoCopiesKeepEachOthersSettings();
+    void filesPrivate();
 
 private:
     QTemporaryDir m_dir;
@@ -433,6 +436,49 @@ void TestConfigIni::exists()
 
     QVERIFY(ini.WriteString(QString(), QStringLiteral("top"), QStringLiteral("1")));
     QVERIFY(ini.SectionExists(QString()));
+}
+
+// Two running copies of the program, each with the file as it read it at start.
+void TestConfigIni::twoCopiesKeepEachOthersSettings()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("config.ini"));
+    writeBytes(path, "; settings\n[config]\nds=/old/\n");
+    ConfigIni first(path);
+    ConfigIni second(path);
+
+    QVERIFY(first.WriteString(QStringLiteral("Config"), QStringLiteral("DS"), QStringLiteral("/new/")));
+    QVERIFY(second.WriteString(QStringLiteral("config"), QStringLiteral("CurOperName"), QStringLiteral("张三")));
+    QVERIFY(first.WriteInteger(QStringLiteral("set"), QStringLiteral("awokeflag"), 1));
+
+    const QByteArray expected("; settings\n[config]\nds=/new/\nCurOperName=张三\n\n[set]\nawokeflag=1\n");
+    QCOMPARE(readBytes(path), expected);
+    // Each copy now also holds what the other wrote.
+    QCOMPARE(first.ReadString(QStringLiteral("config"), QStringLiteral("curopername")), QStringLiteral("张三"));
+    QCOMPARE(second.ReadString(QStringLiteral("config"), QStringLiteral("ds")), QStringLiteral("/new/"));
+    QVERIFY(second.WriteBool(QStringLiteral("set"), QStringLiteral("AwokeFlag"), false));
+    QCOMPARE(second.ReadInteger(QStringLiteral("set"), QStringLiteral("awokeflag")), 0);
+    QCOMPARE(readBytes(path), QByteArray("; settings\n[config]\nds=/new/\nCurOperName=张三\n\n[set]\nawokeflag=0\n"));
+    QVERIFY(!QFileInfo::exists(path + QStringLiteral(".lock")));
+}
+
+// The file may hold the server's password: only its owner reads it, whether
+// it is new or was left readable by an older version.
+void TestConfigIni::filesPrivate()
+{
+    QTemporaryDir dir;
+    const QString fresh = dir.filePath(QStringLiteral("new/config.ini"));
+    const QString old = dir.filePath(QStringLiteral("config.ini"));
+    writeBytes(old, "[config]\n");
+    QVERIFY(QFile::setPermissions(old, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                           | QFileDevice::ReadOther));
+    for (const QString &path : {fresh, old}) {
+        ConfigIni ini(path);
+        QVERIFY(ini.WriteString(QStringLiteral("postgresql"), QStringLiteral("pgpassword"), QStringLiteral("secret")));
+        const QFileDevice::Permissions p = QFileInfo(path).permissions();
+        QVERIFY(p.testFlags(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        QCOMPARE(int(p & 0x00ff), 0);   // nothing for the group or others
+    }
 }
 
 QTEST_GUILESS_MAIN(TestConfigIni)

@@ -5,6 +5,7 @@
 #include "admin/depttreestore.h"
 #include "admin/dictionarycommands.h"
 #include "admin/tdlgentercaption.h"
+#include "access/operatorlimits.h"
 #include "admin/tfrmtreecodeman.h"
 #include "app/deptfilter.h"
 #include "widgets/deptpicker.h"
@@ -223,6 +224,7 @@ private slots:
     void nameDialog();
     void changeSelectedDept_data();
     void changeSelectedDept();
+    void changeSelectedDeptAllOrNothing();
     void action105ReloadsMainWindow();
 };
 
@@ -335,9 +337,9 @@ void TestDeptTree::renameFailureWritesNothing_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("message");
     for (const auto &[label, engine] : engines()) {
-        // Its employees' paths would outgrow t_employee.F_dept (50).
+        // The engine refuses to move its employees (a trigger stands for any failure).
         QTest::newRow(qPrintable(label + QStringLiteral("/moving employees fails"))) << engine << QStringLiteral("财务部")
-                                                                                 << QString(45, u'财') << TdmData::FailedText;
+                                                                                 << QStringLiteral("财务中心") << TdmData::FailedText;
         // Sub-departments move, then the node's own name (50 at most) is refused.
         QTest::newRow(qPrintable(label + QStringLiteral("/the node's own row fails"))) << engine << QStringLiteral("人事部")
                                                                                    << QString(51, u'人') << TFrmTreeCodeMan::WriteFailedText;
@@ -351,6 +353,17 @@ void TestDeptTree::renameFailureWritesNothing()
     QFETCH(QString, message);
     OPEN_DB(t);
     LOAD_FIXTURE(t);
+    if (QString::fromLatin1(QTest::currentDataTag()).endsWith(QLatin1String("moving employees fails"))) {
+        if (t.settings().engine == DbEngine::Sqlite) {
+            QVERIFY_SQL(t, QStringLiteral("create trigger refuse_move before update of F_dept on t_employee "
+                                          "begin select raise(abort, 'refused'); end"));
+        } else {
+            QVERIFY_SQL(t, QStringLiteral("create function refuse_move() returns trigger language plpgsql as "
+                                          "$$ begin raise exception 'refused'; end $$"));
+            QVERIFY_SQL(t, QStringLiteral("create trigger refuse_move before update of F_dept on t_employee "
+                                          "for each row execute function refuse_move()"));
+        }
+    }
     const QStringList people = employees(t);
     const QStringList tree = treeRows(t);
     MessageSpy spy;
@@ -867,6 +880,68 @@ void TestDeptTree::changeSelectedDept()
             QCOMPARE(list->value(r, QStringLiteral("F_dept")).toString(), target);
     }
     QCOMPARE(b->currentEmployeeId(), current);
+    SetDeptPicker(previous);
+}
+
+// One failing employee keeps every employee where he was, and says so; the
+// employees moved are the ones selected when the command was given, even when
+// the list changed under the dialog; without 修改 the command is not offered.
+void TestDeptTree::changeSelectedDeptAllOrNothing()
+{
+    TestDatabase t;
+    QVERIFY2(t.ok(), qPrintable(t.error()));
+    TdmData dm;
+    LOAD_FIXTURE(t);
+    const DeptPickHandler previous = SetDeptPicker({});
+    TFrmMain main(&dm);
+    main.FormShow();
+    DictionaryCommands *commands = ConnectDictionaryCommands(&main, &dm);
+    EmployeeBrowser *b = main.browser();
+    const auto select = [&](const QStringList &codes) {
+        QItemSelectionModel *selection = b->grid()->selectionModel();
+        selection->clearSelection();
+        for (int r = 0; r < b->QryMain()->rowCount(); ++r) {
+            if (codes.contains(b->QryMain()->value(r, QStringLiteral("F_code")).toString()))
+                selection->select(b->grid()->model()->index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        }
+    };
+    const QString target = Root + QStringLiteral("\\人事部");
+    const QStringList before = employees(t);
+
+    QVERIFY_SQL(t, QStringLiteral("create trigger refuse_e03 before update of F_dept on t_employee when new.F_code = 'E03' "
+                                  "begin select raise(abort, 'refused'); end"));
+    select({"E01", "E03"});
+    {
+        MessageSpy spy;
+        spy.answer(MessYes);
+        ModalScript modal({typeName(target)});
+        commands->ChangeSelectedDept();
+        QCOMPARE(spy.texts(), (QStringList{QStringLiteral("真的要改变当前所选人员的部门吗？"), QStringLiteral("保存失败，请检测数据库连接！")}));
+        QCOMPARE(spy.lastStyle(), int(MessError));
+    }
+    QCOMPARE(employees(t), before);
+    QVERIFY_SQL(t, QStringLiteral("drop trigger refuse_e03"));
+
+    // While the dialog is open another workstation deletes E01 and the list is read again.
+    select({"E02", "E04"});
+    {
+        MessageSpy spy;
+        spy.answer(MessYes);
+        ModalScript modal({[&](QDialog *d) {
+            t.exec(QStringLiteral("delete from t_employee where F_code = 'E01'"));
+            main.RefreshEmployees();
+            return typeName(target)(d);
+        }});
+        commands->ChangeSelectedDept();
+        QCOMPARE(spy.texts(), QStringList{QStringLiteral("真的要改变当前所选人员的部门吗？")});
+    }
+    QCOMPARE(employees(t), (QStringList{QStringLiteral("E02 ") + target, before.at(2), QStringLiteral("E04 ") + target, before.at(4)}));
+
+    SetLimits(main.actions(), &dm, QStringLiteral("nobody"));
+    QVERIFY(!main.actions()->action(QStringLiteral("Action202"))->isVisible());
+    QVERIFY(!main.actions()->action(QStringLiteral("actChangeDept"))->isVisible());
+    SetLimits(main.actions(), &dm, QStringLiteral("admin"));
+    QVERIFY(main.actions()->action(QStringLiteral("actChangeDept"))->isVisible());
     SetDeptPicker(previous);
 }
 

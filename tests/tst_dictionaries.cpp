@@ -103,6 +103,8 @@ private slots:
     void buttonStates();
     void savedEntryReachesDropDowns_data();
     void savedEntryReachesDropDowns();
+    void severalEntriesInOnePass_data() { TestDatabase::addEngineColumn(); TestDatabase::addEngineRows(); }
+    void severalEntriesInOnePass();
     void cancelLeavesTableAsItWas_data() { TestDatabase::addEngineColumn(); TestDatabase::addEngineRows(); }
     void cancelLeavesTableAsItWas();
     void saveIsAllOrNothing_data() { TestDatabase::addEngineColumn(); TestDatabase::addEngineRows(); }
@@ -246,6 +248,39 @@ void TestDictionaries::savedEntryReachesDropDowns()
         QCOMPARE(box.currentText(), QStringLiteral("手写的"));
     }
     QCOMPARE(t.scalar(QStringLiteral("select count(*) from t_code where F_type = 'pzemp'")).toInt(), 1);
+}
+
+// Several entries in one pass: the down arrow on the last row (or Insert)
+// adds a row while editing, after "新增" and after "修改" alike.
+void TestDictionaries::severalEntriesInOnePass()
+{
+    OPEN_DB(t);
+    MessageSpy spy;
+    TFrmCodeMan w(&dm);
+    openTab(w, "tpzemp");
+    tool(&w, "tbNew")->click();
+    QVERIFY(typeIn(w.grid(), 0, QStringLiteral("甲")));
+    QTest::keyClick(w.grid(), Qt::Key_Down);
+    QCOMPARE(w.model()->rowCount(), 2);
+    QVERIFY(typeIn(w.grid(), 1, QStringLiteral("乙")));
+    QTest::keyClick(w.grid(), Qt::Key_Down);
+    QTest::keyClick(w.grid(), Qt::Key_Down);   // a blank row at the end is not doubled
+    QCOMPARE(w.model()->rowCount(), 3);
+    tool(&w, "tbSave")->click();
+    QCOMPARE(spy.texts(), QStringList());
+    QCOMPARE(t.column(QStringLiteral("select F_name from t_code where F_type = 'pzemp' order by F_ID")),
+             (QStringList{QStringLiteral("甲"), QStringLiteral("乙")}));
+
+    tool(&w, "tbEdit")->click();
+    QVERIFY(typeIn(w.grid(), 0, QStringLiteral("甲一")));
+    QTest::keyClick(w.grid(), Qt::Key_Insert);
+    const int added = w.model()->rowCount() - 1;
+    QCOMPARE(w.grid()->currentRow(), added);
+    QVERIFY(typeIn(w.grid(), added, QStringLiteral("丙")));
+    tool(&w, "tbSave")->click();
+    QCOMPARE(spy.texts(), QStringList());
+    QCOMPARE(t.column(QStringLiteral("select F_name from t_code where F_type = 'pzemp' order by F_ID")),
+             (QStringList{QStringLiteral("甲一"), QStringLiteral("乙"), QStringLiteral("丙")}));
 }
 
 void TestDictionaries::cancelLeavesTableAsItWas()

@@ -112,6 +112,9 @@ void TestEmployeeList::filters_data()
         row("typed quote is text", search(2, QStringLiteral("' or '1'='1")), {});
         row("empty value drops unwritten", search(6, QString()), {"0101", "0102", "0301"});
         row("value is trimmed", search(1, QStringLiteral("  02 ")), {"0102", "0201"});
+        // A pasted NUL or escape would make the engine refuse the statement.
+        row("control characters dropped", search(2, QStringLiteral("王") + QChar(0) + QChar(0x1b)), {"0101", "0201"});
+        row("line break between words", search(2, QStringLiteral("O'Neil\n50%")), {"0301"});
 
         Filter dept;
         dept.leftPage = 1;

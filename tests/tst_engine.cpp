@@ -153,10 +153,10 @@ void TestEngine::starterStatisticsRun()
 void TestEngine::overlongTextRefused()
 {
     OPEN_DB(t);
-    const QString insert = QStringLiteral("insert into t_employee(F_code,F_name,F_dept) values('E1','李四',:dept)");
-    QVERIFY(t.exec(insert, {{QStringLiteral(":dept"), QString(50, QChar(u'部'))}}));
+    const QString insert = QStringLiteral("insert into t_employee(F_code,F_name,F_dept) values('E1',:name,'部')");
+    QVERIFY(t.exec(insert, {{QStringLiteral(":name"), QString(50, QChar(u'名'))}}));
     QString why;
-    QVERIFY(!t.exec(insert, {{QStringLiteral(":dept"), QString(51, QChar(u'部'))}}, &why));
+    QVERIFY(!t.exec(insert, {{QStringLiteral(":name"), QString(51, QChar(u'名'))}}, &why));
     QVERIFY(!why.isEmpty());
     QVERIFY(!t.exec(QStringLiteral("update t_employee set F_sex = :s"), {{QStringLiteral(":s"), QStringLiteral("男性的")}}));
     QCOMPARE(t.scalar(QStringLiteral("select count(*) from t_employee")).toInt(), 1);

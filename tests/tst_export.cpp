@@ -426,6 +426,8 @@ private slots:
     void exportService_data();
     void exportService();
     void exportServiceReportsFailure();
+    void desktopOpenNeedsAProgram_data();
+    void desktopOpenNeedsAProgram();
     void exportNamesNeverCollide();
     void gridServicesUseTheGrid();
 
@@ -895,6 +897,51 @@ void TestExport::exportService()
     } else {
         QVERIFY2(spy.messages().isEmpty(), qPrintable(spy.texts().join(u'\n')));
     }
+}
+
+// xdg-open reports success even when nothing on the desktop opens the file;
+// only a file type with a program of its own counts as opened.
+void TestExport::desktopOpenNeedsAProgram_data()
+{
+    QTest::addColumn<QByteArray>("defaultProgram");   // what "xdg-mime query default" answers
+    QTest::addColumn<bool>("opened");
+
+    QTest::newRow("no program for the type") << QByteArray() << false;
+    QTest::newRow("a program for the type") << QByteArray("libreoffice-calc.desktop") << true;
+}
+
+void TestExport::desktopOpenNeedsAProgram()
+{
+    QFETCH(QByteArray, defaultProgram);
+    QFETCH(bool, opened);
+    QTemporaryDir bin;
+    QVERIFY(bin.isValid());
+    const QString marker = bin.filePath(QStringLiteral("opened"));
+    const auto script = [&](const QString &name, const QByteArray &body) {
+        QFile f(bin.filePath(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\n" + body);
+        f.close();
+        QVERIFY(f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    };
+    script(QStringLiteral("xdg-mime"), defaultProgram.isEmpty() ? QByteArray("exit 0\n") : "echo " + defaultProgram + "\n");
+    script(QStringLiteral("xdg-open"), "echo \"$1\" > '" + QFile::encodeName(marker) + "'\nexit 0\n");
+    const QString file = m_dir.filePath(QStringLiteral("员工档案.xlsx"));
+    {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+
+    const QByteArray oldPath = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin.path()) + ":/usr/bin:/bin");
+    const bool result = Desktop::open(file);
+    qputenv("PATH", oldPath);
+
+    QCOMPARE(result, opened);
+    if (opened)
+        QTRY_VERIFY(QFileInfo(marker).size() > 0);
+    else
+        QVERIFY(!QFileInfo::exists(marker));
 }
 
 void TestExport::exportServiceReportsFailure()

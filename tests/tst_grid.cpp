@@ -177,6 +177,8 @@ private slots:
     void keysIgnoreCase();
     void saveWritesScreenOrder_data() { TestDatabase::addEngineColumn(); TestDatabase::addEngineRows(); }
     void saveWritesScreenOrder();
+    void saveMakesMissingLayout_data() { TestDatabase::addEngineColumn(); TestDatabase::addEngineRows(); }
+    void saveMakesMissingLayout();
     void saveReportsEachFailingColumn_data() { TestDatabase::addEngineColumn(); TestDatabase::addEngineRows(); }
     void saveReportsEachFailingColumn();
     void replaceIsAllOrNothing_data() { TestDatabase::addEngineColumn(); TestDatabase::addEngineRows(); }
@@ -377,7 +379,7 @@ void TestGrid::saveWritesScreenOrder()
     QVERIFY(SaveGridLayout(&grid, QStringLiteral("EmpMain")));
     QVERIFY2(spy.messages().isEmpty(), qPrintable(spy.last()));
     QCOMPARE(storedLayout(t, key),
-             (QStringList{QStringLiteral("F_gongZI|基本工资|80|1|1|0|2|'￥'#,##0.00||2"),
+             (QStringList{QStringLiteral("F_gongZI|基本工资|80|1|1|0|0|'￥'#,##0.00||2"),
                           QStringLiteral("F_code|员工编号|80|1|0|1|2|||0"),
                           QStringLiteral("F_name|员工's 名称|133|1|1|2|1|||0")}));
     // The column without a row was skipped, and another key was not touched.
@@ -389,6 +391,45 @@ void TestGrid::saveWritesScreenOrder()
     QVERIFY(LoadGridLayout(&again, key));
     QCOMPARE(fieldsOf(again.columns()), (QStringList{QStringLiteral("F_gongZI"), QStringLiteral("F_code"), QStringLiteral("F_name")}));
     QCOMPARE(again.columns().at(2).caption, QStringLiteral("员工's 名称"));
+}
+
+// A new database has no layout rows: saving makes them, and a grid made
+// afterwards (the window opened again) shows what was saved.
+void TestGrid::saveMakesMissingLayout()
+{
+    OPEN_DB(t);
+    const QString key = QStringLiteral("EmpMain");
+    QVERIFY_SQL(t, QStringLiteral("delete from cfg_grid"));
+    DataGrid grid;
+    GridColumns cols{col(QStringLiteral("F_code"), QStringLiteral("员工编号")), col(QStringLiteral("F_name"), QStringLiteral("姓名")),
+                     col(QStringLiteral("F_gongZI"), QStringLiteral("基本工资"))};
+    cols[1].alignment = GridColumn::Right;
+    grid.setColumns(cols);
+    grid.horizontalHeader()->moveSection(2, 0);
+    grid.setColumnWidth(0, 121);
+    grid.setColumnVisible(2, false);   // 姓名, last on screen
+
+    MessageSpy spy;
+    QVERIFY(SaveGridLayout(&grid, key));
+    QVERIFY2(spy.messages().isEmpty(), qPrintable(spy.last()));
+    QCOMPARE(storedLayout(t, key.toLower()),
+             (QStringList{QStringLiteral("F_gongZI|基本工资|80|1|1|0|0|||0"), QStringLiteral("F_code|员工编号|121|1|1|1|0|||0"),
+                          QStringLiteral("F_name|姓名|80|0|1|2|2|||0")}));
+
+    DataGrid again;
+    QVERIFY(LoadGridLayout(&again, key));
+    const GridColumns loaded = again.columns();
+    QCOMPARE(fieldsOf(loaded), (QStringList{QStringLiteral("F_gongZI"), QStringLiteral("F_code"), QStringLiteral("F_name")}));
+    QCOMPARE(loaded.at(1).width, 121);
+    QVERIFY(loaded.at(0).visible && loaded.at(1).visible && !loaded.at(2).visible);
+    QCOMPARE(loaded.at(0).alignment, int(GridColumn::Left));
+    QCOMPARE(loaded.at(2).alignment, int(GridColumn::Right));
+    QCOMPARE(again.columnWidth(1), 121);
+    QVERIFY(again.isColumnHidden(2));
+
+    // Saved again, the rows are updated, not added to.
+    QVERIFY(SaveGridLayout(&again, key));
+    QCOMPARE(t.scalar(QStringLiteral("select count(*) from cfg_grid")).toInt(), 3);
 }
 
 void TestGrid::saveReportsEachFailingColumn()
@@ -437,7 +478,7 @@ void TestGrid::replaceIsAllOrNothing()
     QVERIFY(ReplaceGridLayout(cols, key, t.db()));
     QVERIFY(spy.messages().isEmpty());
     QCOMPARE(storedLayout(t, key), (QStringList{QStringLiteral("F_code|员工's编号|70|0|1|0|1|||0"),
-                                                QStringLiteral("F_name|姓名|80|1|1|1|2|0.00|合计：|1")}));
+                                                QStringLiteral("F_name|姓名|80|1|1|1|0|0.00|合计：|1")}));
     QCOMPARE(t.scalar(QStringLiteral("select count(*) from cfg_grid")).toInt(), 2);   // the old spelling's row went too
 
     // A failing insert keeps the layout that was there.

@@ -1,5 +1,6 @@
 // The main window's employee list and its commands, driven through the
 // handlers and controls, with messages and dialogs answered by the test.
+#include "widgets/keyfilter.h"
 #include "widgets/modal.h"
 #include "app/tdmdata.h"
 #include "app/writetransaction.h"
@@ -23,6 +24,7 @@
 #include <QPrinter>
 #include <QSqlQuery>
 #include <QTableWidget>
+#include <QDialog>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -98,6 +100,9 @@ private slots:
     void listFollowsTheControls_data() { TestDatabase::addEngineColumn(); TestDatabase::addEngineRows(); }
     void listFollowsTheControls();
     void typingIsGatheredLastTextWins();
+    void typedTextLosesControlCharacters();
+    void windowPlaceRemembered();
+    void filtersFollowTheHighlight();
     void advancedSearch();
     void deleteEmployeeWithHistory();
     void deleteFailureLeavesEverything();
@@ -193,6 +198,94 @@ void TestMainWindow::typingIsGatheredLastTextWins()
     value->insert(QStringLiteral("五"));
     QTRY_COMPARE(listedCodes(b), QStringList{"E03"});
     QCOMPARE(refreshes, 1);
+}
+
+void TestMainWindow::typedTextLosesControlCharacters()
+{
+    Fixture f;
+    QVERIFY2(f.main, qPrintable(f.t.error()));
+    EmployeeBrowser *b = f.browser();
+    b->findChild<QComboBox *>(QStringLiteral("ComboBox1"))->setCurrentIndex(2);
+    auto *value = b->findChild<QLineEdit *>(QStringLiteral("Edit1"));
+    MessageSpy spy;
+    value->insert(QStringLiteral("王") + QChar(0) + QChar(0x07) + QStringLiteral("五"));
+    QCOMPARE(value->text(), QStringLiteral("王五"));
+    QTRY_COMPARE(listedCodes(b), QStringList{"E03"});
+    // A pasted block is cut at the search box's length.
+    value->clear();
+    value->insert(QString(5000, u'王'));
+    QCOMPARE(value->text().size(), 100);
+    QVERIFY(spy.messages().isEmpty());
+
+    // Every single-line box of a window with the shared keys is cleaned too.
+    QDialog dialog;
+    auto *edit = new QLineEdit(&dialog);
+    KeyFilter::install(&dialog);
+    edit->insert(QStringLiteral("张") + QChar(0) + QStringLiteral("三\t四\r\n"));
+    QCOMPARE(edit->text(), QStringLiteral("张三 四 "));
+}
+
+// The refresh filters on what is highlighted now (arrow keys move it), not on
+// what was double-clicked or clicked before.
+void TestMainWindow::filtersFollowTheHighlight()
+{
+    Fixture f;
+    QVERIFY2(f.main, qPrintable(f.t.error()));
+    EmployeeBrowser *b = f.browser();
+    auto *tree = b->findChild<QTreeWidget *>(QStringLiteral("tvTree"));
+    auto *pages = b->findChild<QTabWidget *>(QStringLiteral("RPChrm"));
+    pages->setCurrentIndex(1);
+    b->tvTreeDblClick(findNode(tree, QStringLiteral("财务部二组")));
+    QCOMPARE(listedCodes(b), QStringList{"E03"});
+    tree->expandAll();
+    tree->setFocus();
+    tree->setCurrentItem(findNode(tree, QStringLiteral("会计组")));
+    QTest::keyClick(tree, Qt::Key_Up);   // to 财务部
+    QCOMPARE(tree->currentItem()->text(0), QStringLiteral("财务部"));
+    b->BitBtn1Click();
+    QCOMPARE(listedCodes(b), (QStringList{"E01", "E02"}));
+
+    pages->setCurrentIndex(0);
+    auto *items = b->findChild<QTableWidget *>(QStringLiteral("vleList"));
+    b->cbbListTypeChange(0);   // 性别: 全部, 男
+    QCOMPARE(listedCodes(b), (QStringList{"E01", "E02", "E03"}));
+    f.t.exec(QStringLiteral("update t_employee set F_sex = '女' where F_code = 'E02'"));
+    b->cbbListTypeChange(0);   // 全部, 男, 女
+    items->setFocus();
+    int female = 1;
+    while (female < items->rowCount() && items->item(female, 1)->text() != QStringLiteral("女"))
+        ++female;
+    for (int i = 0; i < female; ++i)
+        QTest::keyClick(items, Qt::Key_Down);
+    QCOMPARE(items->item(items->currentRow(), 1)->text(), QStringLiteral("女"));
+    QCOMPARE(listedCodes(b), QStringList{"E02"});
+    b->BitBtn1Click();
+    QCOMPARE(listedCodes(b), QStringList{"E02"});
+}
+
+void TestMainWindow::windowPlaceRemembered()
+{
+    Fixture f;
+    QVERIFY2(f.main, qPrintable(f.t.error()));
+    QCOMPARE(f.main->size(), QSize(793, 567));   // the first start
+    f.main->show();
+    f.main->setGeometry(40, 50, 901, 611);
+    QTRY_COMPARE(f.main->size(), QSize(901, 611));
+    MessageSpy spy;
+    spy.answer(MessYes);
+    QVERIFY(f.main->close());
+
+    auto again = std::make_unique<TFrmMain>(&f.dm);
+    QCOMPARE(again->size(), QSize(901, 611));
+    QCOMPARE(again->geometry().topLeft(), QPoint(40, 50));
+    again->show();
+    again->showMaximized();
+    QTRY_VERIFY(again->isMaximized());
+    spy.answer(MessYes);
+    QVERIFY(again->close());
+
+    TFrmMain third(&f.dm);
+    QVERIFY(third.windowState().testFlag(Qt::WindowMaximized));
 }
 
 void TestMainWindow::advancedSearch()

@@ -166,7 +166,9 @@ struct ConnectScript {
 };
 
 const QStringList FirstTry = {QStringLiteral("status ") + Connecting, QStringLiteral("status ") + Connected};
-const QStringList FailThenPick = {QStringLiteral("status ") + Connecting, QStringLiteral("failed"), QStringLiteral("pick")};
+// Each failure is explained (which file, and why) before the folder dialog.
+const QStringList FailThenPick = {QStringLiteral("status ") + Connecting, QStringLiteral("failed"), QStringLiteral("explain"),
+                                  QStringLiteral("pick")};
 const QStringList RetrySucceeds = {QStringLiteral("retrying"), QStringLiteral("status ") + Connecting,
                                    QStringLiteral("status ") + Connected};
 
@@ -188,6 +190,7 @@ private slots:
     // Connection procedure.
     void freshInstall_data();
     void freshInstall();
+    void lostSettingNeverMakesEmptyDatabase();
     void existingDatabaseReused();
     void folderWithoutSeparator();
     void otherFileNameInFolder();
@@ -218,12 +221,15 @@ private slots:
     void createDatabaseRefusesExisting();
     void createDatabaseUnwritable_data();
     void createDatabaseUnwritable();
+    void commandLineOptions_data();
+    void commandLineOptions();
 
 private:
     QString path(const QString &relative) const { return m_dir->path() + u'/' + relative; }
     QString defaultDatabase() const { return path(QStringLiteral("data/Employee.db")); }
     bool connectDefault(TdmData &dm);
     static int runCreate(const QStringList &args, const QString &workDir, QByteArray *err = nullptr);
+    static int runProgram(const QStringList &args, const QString &workDir, QByteArray *out, QByteArray *err);
 
     std::unique_ptr<QTemporaryDir> m_dir;   // the program folder
     std::unique_ptr<MessageSpy> m_spy;
@@ -258,6 +264,10 @@ void TestStartup::cleanup()
 
 bool TestStartup::connectDefault(TdmData &dm)
 {
+    // Where a config.ini exists already, the new database is asked for; the
+    // answer is not one of the test's own messages.
+    MessageSpy yes;
+    yes.answer(MessYes);
     ConnectScript script;
     return dm.DataModuleCreate(script.ui()) && QFileInfo::exists(defaultDatabase());
 }
@@ -269,6 +279,7 @@ void TestStartup::freshInstall_data()
 {
     QTest::addColumn<QByteArray>("config");   // null: no config.ini at all
 
+    // Only without config.ini is the database made without asking.
     QTest::newRow("no config.ini") << QByteArray();
     QTest::newRow("empty config.ini") << QByteArray("");
     QTest::newRow("ds empty") << QByteArray("[config]\nds=\n");
@@ -284,13 +295,22 @@ void TestStartup::freshInstall()
         QVERIFY(writeBytes(ini, config));
     const FileState iniBefore = FileState::of(ini);
 
+    const bool asked = !config.isNull();
+    if (asked)
+        m_spy->answer(MessYes);
     TdmData dm;
     ConnectScript script;
     QVERIFY(dm.DataModuleCreate(script.ui()));
     QVERIFY(dm.DbReady);
     QCOMPARE(script.events, FirstTry);
     QVERIFY(m_dialogs.isEmpty());
-    QVERIFY(m_spy->messages().isEmpty());
+    if (asked) {
+        QCOMPARE(m_spy->messages().size(), 1);
+        QCOMPARE(m_spy->lastStyle(), int(MessQuestion));
+        QVERIFY2(m_spy->last().contains(QStringLiteral("data/Employee.db")), qPrintable(m_spy->last()));
+    } else {
+        QVERIFY(m_spy->messages().isEmpty());
+    }
 
     // The new database is in the program folder's data/ and is the one ADOcnn has open.
     QVERIFY(QFileInfo::exists(defaultDatabase()));
@@ -299,6 +319,21 @@ void TestStartup::freshInstall()
     QCOMPARE(DatabaseCreator::storedVersion(dm.ADOcnn()), Schema::CurrentVersion);
     // Connecting only reads the settings.
     QVERIFY(FileState::of(ini) == iniBefore);
+}
+
+// config.ini exists but the default folder's database is gone: declining the
+// question makes nothing and goes to the folder dialog.
+void TestStartup::lostSettingNeverMakesEmptyDatabase()
+{
+    QVERIFY(writeBytes(path(QStringLiteral("config.ini")), "[config]\nCurOperName=张三\n"));
+    m_spy->answer(MessNo);
+    TdmData dm;
+    ConnectScript script;
+    QVERIFY(!dm.DataModuleCreate(script.ui()));
+    QCOMPARE(script.events, FailThenPick);
+    QCOMPARE(m_spy->messages().size(), 2);   // the question, then the explanation
+    QCOMPARE(m_spy->messages()[0].style, int(MessQuestion));
+    QVERIFY(!QFileInfo::exists(defaultDatabase()));
 }
 
 void TestStartup::existingDatabaseReused()
@@ -330,7 +365,8 @@ void TestStartup::folderWithoutSeparator()
     QVERIFY(dm.DataModuleCreate(script.ui()));
     QVERIFY(dm.DbReady);
     QCOMPARE(script.events, FailThenPick + RetrySucceeds);
-    QVERIFY(m_spy->messages().isEmpty());
+    QCOMPARE(m_spy->messages().size(), 1);
+    QVERIFY2(m_spy->last().contains(net + DbFile), qPrintable(m_spy->last()));
 
     QCOMPARE(m_dialogs.size(), 1);
     QCOMPARE(m_dialogs[0].caption, QStringLiteral("连接网络数据库"));
@@ -377,7 +413,8 @@ void TestStartup::pickedFolderWithoutDatabaseAsksAgain()
     QVERIFY(dm.DataModuleCreate(script.ui()));
     QCOMPARE(script.events, FailThenPick + QStringList{QStringLiteral("retrying")} + FailThenPick + RetrySucceeds);
     QCOMPARE(m_dialogs.size(), 2);
-    QVERIFY(m_spy->messages().isEmpty());
+    QCOMPARE(m_spy->messages().size(), 2);
+    QCOMPARE(m_dialogs[1].messagesBefore, 2);
     QCOMPARE(treeOf(empty), QStringList{QStringLiteral("notes.txt")});
     QVERIFY(!QFileInfo::exists(path(QStringLiteral("nowhere"))));
     QCOMPARE(configValue(QStringLiteral("config"), QStringLiteral("ds")), net + u'/');
@@ -407,6 +444,7 @@ void TestStartup::cancel()
         const QStringList before = treeOf(m_dir->path());
         const FileState iniBefore = FileState::of(path(QStringLiteral("config.ini")));
         m_dialogs.clear();
+        m_spy->clear();
 
         TdmData dm;
         ConnectScript script;
@@ -414,7 +452,12 @@ void TestStartup::cancel()
         QVERIFY(!dm.DbReady);
         QCOMPARE(script.events, FailThenPick);
         QCOMPARE(m_dialogs.size(), 1);
-        QVERIFY(m_spy->messages().isEmpty());
+        // The file is named, and the reason given, before the dialog.
+        QCOMPARE(m_spy->messages().size(), 1);
+        QCOMPARE(m_spy->lastStyle(), int(MessError));
+        QVERIFY2(m_spy->last().contains(DbFile), qPrintable(m_spy->last()));
+        QVERIFY2(makeFolder || m_spy->last().contains(QStringLiteral("文件夹")), qPrintable(m_spy->last()));
+        QCOMPARE(m_dialogs[0].messagesBefore, 1);
         QVERIFY(!dm.ADOcnn().isOpen());
         // A configured folder never gets a new database, nor the folder itself.
         QCOMPARE(treeOf(m_dir->path()), before);
@@ -484,7 +527,8 @@ void TestStartup::foreignFileUntouched()
     QVERIFY(!dm.DataModuleCreate(script.ui()));
     QVERIFY(!dm.DbReady);
     QCOMPARE(script.events, FailThenPick);
-    QVERIFY(m_spy->messages().isEmpty());
+    QCOMPARE(m_spy->messages().size(), 1);
+    QVERIFY2(m_spy->last().contains(file), qPrintable(m_spy->last()));
     Database::close(Database::ConnectionName);
 
     QVERIFY(FileState::of(file) == before);
@@ -855,6 +899,65 @@ void TestStartup::createDatabaseUnwritable()
     QVERIFY(!err.trimmed().isEmpty());
     QCOMPARE(treeOf(tmp.path()), before);
     QCOMPARE(readBytes(tmp.path() + QStringLiteral("/plain")), QByteArray("plain text\n"));
+}
+
+int TestStartup::runProgram(const QStringList &args, const QString &workDir, QByteArray *out, QByteArray *err)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(workDir);
+    p.start(QStringLiteral(QARVEL_BIN), args);
+    // A program that opened its windows instead of answering would wait here.
+    const bool finished = p.waitForFinished(20000) && p.exitStatus() == QProcess::NormalExit;
+    if (!finished) {
+        p.kill();
+        p.waitForFinished();
+    }
+    *out = p.readAllStandardOutput();
+    *err = p.readAllStandardError();
+    return finished ? p.exitCode() : -1000;
+}
+
+void TestStartup::commandLineOptions_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QStringList>("shown");   // texts the answer holds (stdout when ok, stderr otherwise)
+
+    const QStringList allOptions{"--create-database", "--version", "--help"};
+    QTest::newRow("--version") << QStringList{"--version"} << true << QStringList{ProductVersion};
+    QTest::newRow("--help") << QStringList{"--help"} << true << allOptions;
+    QTest::newRow("-h") << QStringList{"-h"} << true << allOptions;
+    QTest::newRow("unknown option") << QStringList{"--frobnicate"} << false << QStringList{"--frobnicate", "--help"};
+    QTest::newRow("unknown plain word") << QStringList{"employees"} << false << QStringList{"employees"};
+    QTest::newRow("argument too many") << QStringList{"--version", "x"} << false << QStringList{"x"};
+}
+
+void TestStartup::commandLineOptions()
+{
+    QFETCH(QStringList, args);
+    QFETCH(bool, ok);
+    QFETCH(QStringList, shown);
+    QTemporaryDir work;
+    QVERIFY(work.isValid());
+    const QString binDir = QFileInfo(QStringLiteral(QARVEL_BIN)).absolutePath();
+    const QStringList binBefore = treeOf(binDir);
+
+    QByteArray out, err;
+    const int code = runProgram(args, work.path(), &out, &err);
+    QVERIFY2(code != -1000, "the program answers and ends without opening a window");
+    const QString answer = QString::fromLocal8Bit(ok ? out : err);
+    if (ok)
+        QCOMPARE(code, 0);
+    else
+        QVERIFY(code != 0);
+    for (const QString &text : shown)
+        QVERIFY2(answer.contains(text), qPrintable(text + QStringLiteral(" missing from: ") + answer));
+    // Nothing is opened or created: no settings, no data folder, no database.
+    QCOMPARE(treeOf(binDir), binBefore);
+    QVERIFY(treeOf(work.path()).isEmpty());
 }
 
 QTEST_MAIN(TestStartup)

@@ -22,7 +22,9 @@ PasswordChange::Result PasswordChange::run(TdmData *dm, const QString &operatorN
 
     if (!PasswordHash::verify(stored, oldPassword))
         return Result::WrongOld;
-    if (newPassword.trimmed() != repeat.trimmed())
+    // Compared exactly as typed, as it is hashed and as the login compares it:
+    // a trailing blank in one box only must not slip through.
+    if (newPassword != repeat)
         return Result::Mismatch;
 
     const QString hash = PasswordHash::hash(newPassword);

@@ -5,8 +5,8 @@
 class TdmData;
 
 // The logged-in operator changes his own password: the old one must match
-// the stored hash; the new one and its repeat must agree once trimmed; the new
-// one is stored (hashed) as typed.
+// the stored hash; the new one and its repeat must agree exactly as typed, and
+// that text is stored (hashed).
 class PasswordChange
 {
 public:

@@ -6,15 +6,14 @@
 #include "app/showmess.h"
 #include "app/tdmdata.h"
 #include "grid/datagrid.h"
-#include "grid/sqlpagemodel.h"
-#include "personnel/employeebrowser.h"
 #include "personnel/employeecommands.h"
-#include "personnel/mainactions.h"
-#include "personnel/tfrmmain.h"
+#include "personnel/mainhub.h"
 
-DictionaryCommands::DictionaryCommands(TFrmMain *main, TdmData *dm)
-    : QObject(main)
-    , m_main(main)
+#include <QWidget>
+
+DictionaryCommands::DictionaryCommands(MainHub *hub, TdmData *dm)
+    : QObject(hub->mainWindow())
+    , m_hub(hub)
     , m_dm(dm)
 {
     setObjectName(QStringLiteral("DictionaryCommands"));
@@ -22,49 +21,50 @@ DictionaryCommands::DictionaryCommands(TFrmMain *main, TdmData *dm)
 
 void DictionaryCommands::Action104Execute()
 {
-    TFrmCodeMan::ShowCodeMan(m_dm, m_main);
+    TFrmCodeMan::ShowCodeMan(m_dm, m_hub->mainWindow());
 }
 
 void DictionaryCommands::Action105Execute()
 {
-    TFrmTreeCodeMan::ShowTree(m_dm, m_main);
-    m_main->browser()->LoadDepartments();
-    m_main->RefreshEmployees();
+    TFrmTreeCodeMan::ShowTree(m_dm, m_hub->mainWindow());
+    m_hub->reloadDepartments();
+    m_hub->RefreshEmployees();
 }
 
 void DictionaryCommands::ChangeSelectedDept()
 {
+    // Taken now, by F_ID: while the questions are open another workstation
+    // may delete rows, and positions would then point at other employees.
+    const QList<qint64> ids = m_hub->selectedEmployeeIds();
     if (ShowMess(QStringLiteral("真的要改变当前所选人员的部门吗？"), MessQuestion) != MessYes)
         return;
-    const QString path =
-        TDLGenterCaption::AskName(m_main, QStringLiteral("部门结构名称"), QString(), TDLGenterCaption::NameCheck(), true).trimmed();
+    const QString path = TDLGenterCaption::AskName(m_hub->mainWindow(), QStringLiteral("部门结构名称"), QString(),
+                                                   TDLGenterCaption::NameCheck(), true)
+                             .trimmed();
     if (path.isEmpty())
         return;
-    EmployeeBrowser *browser = m_main->browser();
-    const QList<int> rows = browser->grid()->selectedRows();
-    if (rows.isEmpty()) {
+    if (ids.isEmpty()) {
         ShowMess(QStringLiteral("请选择需要更改所选人员的部门资料！"), MessInfo);
         return;
     }
-    QList<qint64> ids;
-    for (int row : rows)
-        ids << browser->QryMain()->value(row, QStringLiteral("F_ID")).toLongLong();
-    EmployeeCommands::ChangeDepartment(m_dm->ADOcnn(), ids, path);
+    if (!EmployeeCommands::ChangeDepartment(m_dm->ADOcnn(), ids, path)) {
+        ShowMess(QStringLiteral("保存失败，请检测数据库连接！"), MessError);
+        return;
+    }
 
     // The list is read again to show the new values, on the row it was on.
-    const qint64 current = browser->currentEmployeeId();
-    m_main->RefreshEmployees();
+    const qint64 current = m_hub->currentEmployeeId();
+    m_hub->RefreshEmployees();
     if (current > 0)
-        browser->grid()->locate(QStringLiteral("F_ID"), current);
+        m_hub->locateEmployee(current);
 }
 
-DictionaryCommands *ConnectDictionaryCommands(TFrmMain *main, TdmData *dm)
+DictionaryCommands *ConnectDictionaryCommands(MainHub *hub, TdmData *dm)
 {
-    auto *commands = new DictionaryCommands(main, dm);
-    MainActions *actions = main->actions();
-    actions->setHandler(QStringLiteral("Action104"), [commands] { commands->Action104Execute(); });
-    actions->setHandler(QStringLiteral("Action105"), [commands] { commands->Action105Execute(); });
-    actions->setHandler(QStringLiteral("actChangeDept"), [commands] { commands->ChangeSelectedDept(); });
+    auto *commands = new DictionaryCommands(hub, dm);
+    hub->setHandler(QStringLiteral("Action104"), [commands] { commands->Action104Execute(); });
+    hub->setHandler(QStringLiteral("Action105"), [commands] { commands->Action105Execute(); });
+    hub->setHandler(QStringLiteral("actChangeDept"), [commands] { commands->ChangeSelectedDept(); });
     InstallDeptPicker(dm);
     return commands;
 }

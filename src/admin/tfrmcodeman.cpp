@@ -219,7 +219,16 @@ void TFrmCodeMan::tbNewClick()
     if (m_editing)
         return;
     setEditing(true);
-    const int row = m_list->appendEntry();
+    appendRow();
+}
+
+void TFrmCodeMan::appendRow()
+{
+    postEditor();
+    // A blank row at the end is already there to type into.
+    const int last = m_list->rowCount() - 1;
+    const bool blankLast = last >= 0 && m_list->id(last) == 0 && m_list->name(last).trimmed().isEmpty();
+    const int row = blankLast ? last : m_list->appendEntry();
     DBGridEh1->setCurrentRow(row);
     DBGridEh1->setFocus();
     DBGridEh1->edit(DBGridEh1->model()->index(row, 0));
@@ -304,6 +313,16 @@ bool TFrmCodeMan::eventFilter(QObject *watched, QEvent *event)
     if (event->type() != QEvent::KeyPress)
         return QDialog::eventFilter(watched, event);
     auto *key = static_cast<QKeyEvent *>(event);
+    // While editing, Insert, or the down arrow on the last row, adds a row:
+    // several entries in one pass, and new ones while changing others.
+    const auto *w = qobject_cast<QWidget *>(watched);
+    const bool inGrid = w && (w == DBGridEh1 || DBGridEh1->isAncestorOf(w));
+    const bool plain = key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier;
+    if (m_editing && inGrid && plain
+        && (key->key() == Qt::Key_Insert || (key->key() == Qt::Key_Down && DBGridEh1->currentRow() == m_list->rowCount() - 1))) {
+        appendRow();
+        return true;
+    }
     QToolButton *pressed = nullptr;
     if (key->modifiers() == Qt::ControlModifier && key->key() == Qt::Key_A)
         pressed = tbNew;

@@ -45,6 +45,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void appendRow();   // edit mode: a new row at the end, open for typing
     QToolButton *addTool(const QString &name, const QString &caption, int icon);
     void openList();
     void setEditing(bool editing);

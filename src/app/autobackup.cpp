@@ -2,6 +2,7 @@
 
 #include "app/apppaths.h"
 #include "app/database.h"
+#include "app/privatefiles.h"
 #include "app/showmess.h"
 #include "db/databasecreator.h"
 
@@ -144,7 +145,7 @@ AutoBackup::Outcome AutoBackup::run(const QString &folder, const QDate &today)
         if (ShowMess(QStringLiteral("当前目录") + folder + QStringLiteral(" 不存在，是否创建！"), MessQuestion) != MessYes)
             return Outcome::Declined;
         // An empty name is no folder: it is refused, not taken as the working folder.
-        if (trimmed.isEmpty() || !QDir().mkpath(dir)) {
+        if (trimmed.isEmpty() || !PrivateFiles::makeFolder(dir)) {
             ShowMess(QStringLiteral("目录") + folder + QStringLiteral(" 创建失败,请检测路径是否合法!"), MessError);
             return Outcome::FolderFailed;
         }
@@ -174,6 +175,7 @@ bool AutoBackup::copyTo(const QString &file, QString *error) const
         QFile::remove(part);
         return false;
     }
+    PrivateFiles::restrict(part);
     return moveIntoPlace(part, file, error);
 }
 

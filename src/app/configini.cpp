@@ -1,8 +1,11 @@
 #include "app/configini.h"
 
+#include "app/privatefiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QSaveFile>
 
 #include <utility>
@@ -10,6 +13,9 @@
 namespace {
 
 const QByteArray Bom("\xEF\xBB\xBF");
+
+// How long a write waits for another copy of the program to finish its own.
+constexpr int LockWaitMs = 5000;
 
 bool sameName(const QString &a, const QString &b)
 {
@@ -234,7 +240,24 @@ bool ConfigIni::ValueExists(const QString &section, const QString &key) const
 bool ConfigIni::setValue(const QString &section, const QString &key, const QString &value)
 {
     const QString v = normalisedValue(value);
+    // Another running copy may have written since this one read the file: its
+    // settings are read again under the lock and only this key is changed.
+    QDir().mkpath(QFileInfo(m_fileName).absolutePath());
+    QLockFile lock(m_fileName + QStringLiteral(".lock"));
+    if (!lock.tryLock(LockWaitMs)) {
+        applyValue(section, key, v);
+        return false;
+    }
+    // A file that cannot be read (a folder at its place) is not taken as empty:
+    // what this copy holds in memory stays.
+    if (QFileInfo(resolveFileName(m_requestedName)).isFile())
+        Reload();
+    applyValue(section, key, v);
+    return save();
+}
 
+void ConfigIni::applyValue(const QString &section, const QString &key, const QString &v)
+{
     if (Line *line = findLine(section, key)) {
         // Keep the key's spelling and the spacing up to the value.
         const qsizetype eq = line->text.indexOf('=');
@@ -243,7 +266,7 @@ bool ConfigIni::setValue(const QString &section, const QString &key, const QStri
             ++start;
         line->text = line->text.left(start) + v.toUtf8();
         line->value = v;
-        return save();
+        return;
     }
 
     Line line;
@@ -266,7 +289,7 @@ bool ConfigIni::setValue(const QString &section, const QString &key, const QStri
                 ++at;
         }
         s->lines.insert(at, line);
-        return save();
+        return;
     }
 
     // A blank line between the old content and the new section, for readability.
@@ -280,7 +303,6 @@ bool ConfigIni::setValue(const QString &section, const QString &key, const QStri
     created.header = '[' + created.name.toUtf8() + ']';
     created.lines.append(line);
     m_sections.append(created);
-    return save();
 }
 
 bool ConfigIni::save() const
@@ -289,6 +311,10 @@ bool ConfigIni::save() const
     if (!QDir().mkpath(info.absolutePath()))
         return false;
 
+    // The file may hold the server's password. A new file is made private
+    // before anything is written; the saved copy keeps the file's mode.
+    if (!info.exists())
+        PrivateFiles::createEmpty(m_fileName);
     QSaveFile file(m_fileName);
     if (!file.open(QIODevice::WriteOnly))
         return false;
@@ -306,5 +332,8 @@ bool ConfigIni::save() const
         file.cancelWriting();
         return false;
     }
-    return file.commit();
+    if (!file.commit())
+        return false;
+    PrivateFiles::restrict(m_fileName);
+    return true;
 }

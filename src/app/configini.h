@@ -7,7 +7,9 @@
 
 // The settings file config.ini: INI sections of key = value lines. Section and
 // key names are matched without regard to letter case, and every write goes to
-// the file at once, so a crash never loses a setting. A missing, empty or
+// the file at once, so a crash never loses a setting. Each write re-reads the
+// file under a lock file and changes only its own key, so that two running
+// copies of the program never wipe each other's settings. A missing, empty or
 // garbled file reads as all defaults; reading never fails.
 class ConfigIni
 {
@@ -51,6 +53,7 @@ private:
     Line *findLine(const QString &section, const QString &key);
     Section *findSection(const QString &name);
     bool setValue(const QString &section, const QString &key, const QString &value);
+    void applyValue(const QString &section, const QString &key, const QString &value);   // in memory only
     bool save() const;
 
     QString m_requestedName;       // as given, resolved again on Reload()

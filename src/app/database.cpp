@@ -1,6 +1,7 @@
 #include "app/database.h"
 
 #include "app/apppaths.h"
+#include "app/privatefiles.h"
 #include "app/sqldialect.h"
 #include "db/databasecreator.h"
 #include "db/schema.h"
@@ -46,13 +47,18 @@ QString backupFolderFor(const DbSettings &s)
     return (s.engine == DbEngine::Sqlite ? s.dataFolder : AppPaths::defaultDataFolder()) + QStringLiteral("backup/");
 }
 
-// Looks at the file without the right to write it.
+// Looks at the file without the right to write it, unless a program that was
+// killed in the middle of a transaction left its journal: only a connection
+// that may write can roll that back, and reading without it fails (deleting
+// the journal instead would corrupt the database). The file exists already,
+// so nothing is created either way.
 Result probeSqlite(const DbSettings &s, int *version)
 {
     const QString name = uniqueName(QStringLiteral("probe"));
+    const bool hotJournal = QFileInfo(s.sqliteFile() + QStringLiteral("-journal")).size() > 0;
     Result r;
     {
-        QSqlDatabase db = addConnection(s, name, true);
+        QSqlDatabase db = addConnection(s, name, !hotJournal);
         if (!db.open()) {
             r = fail(Failure::CannotOpen, QStringLiteral("无法打开数据库文件 %1：%2").arg(s.sqliteFile(), db.lastError().text()));
         } else {
@@ -110,6 +116,8 @@ Result openChecked(const DbSettings &s, bool createIfMissing, const QString &con
     bool created = false;
     if (s.engine == DbEngine::Sqlite) {
         if (!QFileInfo::exists(s.sqliteFile())) {
+            if (!createIfMissing && !QFileInfo(s.dataFolder).isDir())
+                return fail(Failure::Missing, QStringLiteral("数据库文件夹 %1 不存在，找不到数据库文件 %2。").arg(s.dataFolder, s.sqliteFile()));
             if (!createIfMissing)
                 return fail(Failure::Missing, QStringLiteral("数据库文件 %1 不存在。").arg(s.sqliteFile()));
             const Result made = create(s);
@@ -154,6 +162,13 @@ Result openChecked(const DbSettings &s, bool createIfMissing, const QString &con
         if (version < Schema::CurrentVersion && !DatabaseCreator::upgrade(db, version, &error))
             return fail(Failure::CannotOpen, QStringLiteral("数据库 %1 升级失败：%2").arg(s.describe(), error));
     }
+    // A table gone is found now, with the file named, not after the login as a
+    // failed list.
+    const QStringList present = db.tables();
+    for (const TableDef &table : Schema::tables()) {
+        if (!present.contains(table.name, Qt::CaseInsensitive))
+            return fail(Failure::Damaged, QStringLiteral("数据库 %1 已损坏：缺少数据表 %2。").arg(s.describe(), table.name));
+    }
     return Result{};
 }
 
@@ -176,8 +191,10 @@ Result create(const DbSettings &s)
         const QString file = s.sqliteFile();
         if (QFileInfo::exists(file))
             return fail(Failure::Exists, QStringLiteral("%1 已经存在，不能在此建立新数据库。").arg(file));
-        if (!QDir().mkpath(s.dataFolder))
+        if (!PrivateFiles::makeFolder(s.dataFolder))
             return fail(Failure::CannotCreate, QStringLiteral("无法建立文件夹 %1。").arg(s.dataFolder));
+        if (!PrivateFiles::createEmpty(file))
+            return fail(Failure::CannotCreate, QStringLiteral("无法建立数据库文件 %1。").arg(file));
         {
             QSqlDatabase db = addConnection(s, name);
             QString error;

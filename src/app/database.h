@@ -15,6 +15,7 @@ enum class Failure {
     Missing,        // no database file, or an unreachable server
     NotOurs,        // the file or database holds something else; it is left untouched
     TooNew,         // made by a newer build of the program
+    Damaged,        // ours, but a table is missing or the file cannot be read through
     Exists,         // creation asked for where a database already is
     CannotOpen,
     CannotCreate,
@@ -28,7 +29,7 @@ struct Result {
 
 // Opens `connectionName` on the database the settings name and checks that it
 // is one of ours (read-only, so a foreign file is never modified) before
-// anything writes; upgrades an older one. When `createIfMissing` is set, a
+// anything writes; upgrades an older one; then checks that every table is there. When `createIfMissing` is set, a
 // missing SQLite file, or an empty PostgreSQL database, gets a new database.
 Result open(const DbSettings &settings, bool createIfMissing, const QString &connectionName = ConnectionName);
 

@@ -8,6 +8,7 @@
 #include "app/writetransaction.h"
 #include "grid/gridservices.h"
 
+#include <QFileInfo>
 #include <QComboBox>
 #include <QDateTime>
 #include <QRegularExpression>
@@ -85,16 +86,23 @@ bool TdmData::StorePickedFolder(ConfigIni &ini, const QString &pickedFile)
 
 bool TdmData::DataModuleCreate(const ConnectUi &ui)
 {
+    // Only the first start of a fresh installation (no config.ini yet) gets a
+    // new database without asking: otherwise a lost setting would make
+    // everyone's records seem to disappear into a new empty file.
+    const bool freshInstallation = !QFileInfo::exists(config().fileName());
     for (;;) {
         config().Reload();
         const DbSettings settings = DbSettings::fromConfig(config());
         if (ui.status)
             ui.status(QStringLiteral("正在连接数据库 ....."));
 
-        // A fresh installation gets its database in the default folder; a
-        // configured folder must already hold one.
-        const bool create = settings.engine == DbEngine::PostgreSql || settings.defaultFolder;
-        const Database::Result r = openDirect(settings, create);
+        // A configured folder must already hold a database.
+        const bool create = settings.engine == DbEngine::PostgreSql || (settings.defaultFolder && freshInstallation);
+        Database::Result r = openDirect(settings, create);
+        if (!r.ok() && r.failure == Database::Failure::Missing && settings.engine == DbEngine::Sqlite
+            && settings.defaultFolder && !create
+            && ShowMess(r.message + QStringLiteral("\n是否建立一个新的空数据库？"), MessQuestion) == MessYes)
+            r = openDirect(settings, true);
         if (r.ok()) {
             if (ui.status)
                 ui.status(QStringLiteral("连接成功，正在登录 ..."));
@@ -103,7 +111,8 @@ bool TdmData::DataModuleCreate(const ConnectUi &ui)
 
         if (ui.failed)
             ui.failed();
-        if (settings.engine == DbEngine::PostgreSql && ui.explain)
+        // Which file, and why, before the folder dialog.
+        if (ui.explain)
             ui.explain(r.message);
         const QString picked = ui.pickDatabaseFile ? ui.pickDatabaseFile(AppPaths::programDir()) : QString();
         if (picked.isEmpty())

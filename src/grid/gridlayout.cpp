@@ -17,15 +17,16 @@ QString text(const QString &s)
     return s.isNull() ? QStringLiteral("") : s;
 }
 
+// A column without an alignment of its own is kept as left, the layouts' default.
 int alignmentCode(int alignment)
 {
     switch (alignment) {
-    case GridColumn::Left:
-        return 0;
     case GridColumn::Center:
         return 1;
-    default:
+    case GridColumn::Right:
         return 2;
+    default:
+        return 0;
     }
 }
 
@@ -54,6 +55,20 @@ QVariantMap columnValues(const GridColumn &c, int order)
         {QStringLiteral(":footer"), text(c.footerValue)},
         {QStringLiteral(":footertype"), footerCode(c.footerType)},
     };
+}
+
+// 1 when the key has a layout, 0 when it has none, -1 when that cannot be read.
+int hasLayout(const QString &key, const QSqlDatabase &db)
+{
+    QSqlQuery q(db);
+    if (!q.prepare(QStringLiteral("select count(*) from cfg_grid where (F_name = :key and F_fieldname <> '')")))
+        return -1;
+    q.bindValue(QStringLiteral(":key"), key.toLower());
+    if (!q.exec() || !q.next())
+        return -1;
+    const int found = q.value(0).toInt() > 0 ? 1 : 0;
+    q.finish();
+    return found;
 }
 
 } // namespace
@@ -125,6 +140,16 @@ bool LoadGridLayout(GridColumns &columns, const QString &key, const QSqlDatabase
 
 bool SaveGridLayout(const GridColumns &columns, const QString &key, const QSqlDatabase &db)
 {
+    // A new database has no layouts: the first save makes the key's rows.
+    switch (hasLayout(key, db)) {
+    case -1:
+        ShowMess(FailText, MessError);
+        return false;
+    case 0:
+        return ReplaceGridLayout(columns, key, db);
+    default:
+        break;
+    }
     const QString sql = QStringLiteral(
         "update cfg_grid set F_caption = :caption,F_width = :width,F_readonly = :readonly,F_visible = :visible,"
         "F_order = :ord,F_alignMent = :align,F_displayFormat = :pattern,F_footerValue = :footer,"

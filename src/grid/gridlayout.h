@@ -19,7 +19,8 @@ bool LoadGridLayout(GridColumns &columns, const QString &key, const QSqlDatabase
 
 // Writes the columns, left to right, into the existing rows of the key (a
 // column without a row of its own is skipped); F_Order becomes 0, 1, 2 ... in
-// this order. A column that cannot be written is reported once and the others
+// this order. A key without rows gets one row per column, as ReplaceGridLayout
+// makes them. A column that cannot be written is reported once and the others
 // are still written. True when every column was written.
 bool SaveGridLayout(const GridColumns &columns, const QString &key, const QSqlDatabase &db);
 

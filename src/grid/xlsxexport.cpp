@@ -1,5 +1,7 @@
 #include "grid/xlsxexport.h"
 
+#include "app/privatefiles.h"
+
 #include "app/nodate.h"
 #include "db/fieldtypes.h"
 #include "grid/displayformat.h"
@@ -159,6 +161,7 @@ bool XlsxExport::write(const QString &path, const QString &sheetName, const Grid
         QFile probe(path);
         if (!probe.open(QIODevice::WriteOnly))
             return fail(QStringLiteral("无法写入文件 %1（%2）").arg(path, probe.errorString()));
+        PrivateFiles::restrict(path);   // the workbook is written into this file, keeping its mode
     }
 
     lxw_workbook_options options{};

@@ -1,5 +1,6 @@
 #include "personnel/employeebrowser.h"
 
+#include "widgets/keyfilter.h"
 #include "app/showmess.h"
 #include "app/tdmdata.h"
 #include "grid/datagrid.h"
@@ -111,6 +112,7 @@ void EmployeeBrowser::buildSearchBar()
     Edit1 = new QLineEdit(bar);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setMinimumWidth(160);
+    KeyFilter::makeSearchBox(Edit1);
     valueLabel->setBuddy(Edit1);
 
     BitBtn1 = new QPushButton(QStringLiteral("查找(F3)"), bar);
@@ -187,7 +189,10 @@ void EmployeeBrowser::buildLeftPane()
     v->addWidget(RPChrm);
 
     connect(cbbListType, &QComboBox::activated, this, &EmployeeBrowser::cbbListTypeChange);
-    connect(vleList, &QTableWidget::cellClicked, this, [this](int row, int) { vleListClick(row); });
+    connect(vleList, &QTableWidget::currentCellChanged, this, [this](int row, int, int previousRow) {
+        if (row >= 0 && row != previousRow)
+            vleListClick(row);
+    });
     connect(tvTree, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *item, int) { tvTreeDblClick(item); });
     connect(tvTree, &QTreeWidget::currentItemChanged, this, &EmployeeBrowser::updateTreeIcons);
 }
@@ -228,10 +233,14 @@ Filter EmployeeBrowser::currentFilter() const
     f.includeResigned = CheckBox1->isChecked();
     f.leftPage = RPChrm->currentIndex();
     f.itemKind = m_itemKind;
-    if (m_selectedItemRow > 0 && m_selectedItemRow < vleList->rowCount())
-        f.itemValue = vleList->item(m_selectedItemRow, 1)->text();
-    if (m_treeFilterNode && m_treeFilterNode->parent())
-        f.deptPath = TdmData::NodeData(m_treeFilterNode).F_likecode;
+    // What is highlighted when the list is read, by mouse or arrow keys, not
+    // what was last clicked.
+    const int itemRow = vleList->currentRow();
+    if (itemRow > 0 && itemRow < vleList->rowCount())
+        f.itemValue = vleList->item(itemRow, 1)->text();
+    const QTreeWidgetItem *node = tvTree->currentItem();
+    if (node && node->parent())
+        f.deptPath = TdmData::NodeData(node).F_likecode;
     return f;
 }
 
@@ -281,6 +290,7 @@ void EmployeeBrowser::FillItemList(const QString &sql, int kind)
     addRow(0, QStringLiteral("全部"));
     {
         const QSignalBlocker quiet(vleList);
+        vleList->setCurrentCell(0, 1);
         vleList->selectRow(0);
     }
     m_selectedItemRow = 0;
@@ -323,12 +333,18 @@ void EmployeeBrowser::cbbListTypeChange(int kind)
 void EmployeeBrowser::vleListClick(int row)
 {
     m_selectedItemRow = row;
+    if (vleList->currentRow() != row) {
+        const QSignalBlocker quiet(vleList);
+        vleList->setCurrentCell(row, 1);
+    }
     RefreshEmployees();
 }
 
 void EmployeeBrowser::tvTreeDblClick(QTreeWidgetItem *item)
 {
     m_treeFilterNode = item;
+    if (item && tvTree->currentItem() != item)
+        tvTree->setCurrentItem(item);
     RefreshEmployees();
 }
 

@@ -30,18 +30,19 @@ bool DeleteEmployee(const QSqlDatabase &db, qint64 id, QString *error)
         error);
 }
 
-int ChangeDepartment(const QSqlDatabase &db, const QList<qint64> &ids, const QString &path)
+bool ChangeDepartment(const QSqlDatabase &db, const QList<qint64> &ids, const QString &path, QString *error)
 {
-    int changed = 0;
-    for (qint64 id : ids) {
-        QSqlQuery q(db);
-        q.prepare(QStringLiteral("update t_employee set F_dept = :dept where F_ID = :id"));
-        q.bindValue(QStringLiteral(":dept"), path);
-        q.bindValue(QStringLiteral(":id"), id);
-        if (q.exec())
-            ++changed;
-    }
-    return changed;
+    return WriteTransaction::run(
+        db,
+        [&](WriteTransaction &tx) {
+            for (qint64 id : ids) {
+                if (!tx.exec(QStringLiteral("update t_employee set F_dept = :dept where F_ID = :id"),
+                             {{QStringLiteral(":dept"), path}, {QStringLiteral(":id"), id}}))
+                    return false;
+            }
+            return true;
+        },
+        error);
 }
 
 } // namespace EmployeeCommands

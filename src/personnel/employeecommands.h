@@ -14,8 +14,7 @@ const QStringList &historyTables();
 // Deletes the employee and his history rows in one transaction: all or nothing.
 bool DeleteEmployee(const QSqlDatabase &db, qint64 id, QString *error = nullptr);
 
-// Sets the department path of each employee; one that fails is skipped.
-// Returns how many were changed.
-int ChangeDepartment(const QSqlDatabase &db, const QList<qint64> &ids, const QString &path);
+// Sets the department path of each employee in one transaction: all or nothing.
+bool ChangeDepartment(const QSqlDatabase &db, const QList<qint64> &ids, const QString &path, QString *error = nullptr);
 
 } // namespace EmployeeCommands

@@ -1,5 +1,6 @@
 #include "personnel/employeelistquery.h"
 
+#include "app/typedtext.h"
 #include "app/deptfilter.h"
 #include "app/likepattern.h"
 #include "db/schema.h"
@@ -118,7 +119,7 @@ ListQuery compose(const Filter &f)
     ListQuery q = base();
     if (f.searchColumn > 0 && f.searchColumn < searchColumns().size()) {
         // An empty value still keeps only the rows whose column holds something.
-        addLike(q, QString::fromLatin1(searchColumns().at(f.searchColumn).field), LikePattern::contains(f.searchText.trimmed()));
+        addLike(q, QString::fromLatin1(searchColumns().at(f.searchColumn).field), LikePattern::contains(TypedText::singleLine(f.searchText).trimmed()));
     }
     if (!f.includeResigned)
         q.where += QStringLiteral("and F_Useflag = false ");

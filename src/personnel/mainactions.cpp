@@ -144,7 +144,9 @@ QList<std::pair<QString, QString>> MainActions::followers()
             {QStringLiteral("Action22"), QStringLiteral("Action202")}, {QStringLiteral("Action23"), QStringLiteral("Action203")},
             {QStringLiteral("Action24"), QStringLiteral("Action204")}, {QStringLiteral("Action25"), QStringLiteral("Action205")},
             {QStringLiteral("Action26"), QStringLiteral("Action206")}, {QStringLiteral("Action31"), QStringLiteral("Action301")},
-            {QStringLiteral("actPrintList"), QStringLiteral("Action301")}};
+            {QStringLiteral("actPrintList"), QStringLiteral("Action301")},
+            // Moving employees to another department changes their records.
+            {QStringLiteral("actChangeDept"), QStringLiteral("Action202")}};
 }
 
 void MainActions::buildMenus(QMainWindow *window)

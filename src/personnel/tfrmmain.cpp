@@ -49,9 +49,11 @@ TFrmMain::TFrmMain(TdmData *dm, QWidget *parent)
     QFont f(QStringLiteral("Noto Sans CJK SC"));
     f.setPixelSize(12);
     setFont(f);
-    resize(793, 567);
+    resize(793, 567);   // the first start's size; later starts take the last one's
     if (QScreen *screen = QApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
+    if (m_dm)
+        restoreGeometry(QByteArray::fromBase64(m_dm->config().ReadString(QStringLiteral("FrmMain"), QStringLiteral("Geometry")).toLatin1()));
 
     buildMenus();
     buildBody();
@@ -412,9 +414,11 @@ bool TFrmMain::FormCloseQuery()
 
 void TFrmMain::closeEvent(QCloseEvent *event)
 {
-    if (FormCloseQuery())
+    if (FormCloseQuery()) {
+        if (m_dm)
+            m_dm->config().WriteString(QStringLiteral("FrmMain"), QStringLiteral("Geometry"), QString::fromLatin1(saveGeometry().toBase64()));
         event->accept();
-    else
+    } else
         event->ignore();
 }
 

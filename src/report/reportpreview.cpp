@@ -1,5 +1,6 @@
 #include "report/reportpreview.h"
 
+#include "app/privatefiles.h"
 #include "widgets/modal.h"
 #include "app/showmess.h"
 #include "report/reportdocument.h"
@@ -255,6 +256,8 @@ bool ReportPreview::exportTo(Format format, const QString &path)
     }
     if (!ok)
         ShowMess(QStringLiteral("导出失败：") + error, MessError);
+    else if (QFileInfo::exists(path))
+        PrivateFiles::restrict(path);   // personnel records: the owner's only
     return ok;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QMimeDatabase>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QUrl>
@@ -20,14 +21,39 @@ StartHandler &startHandler()
     static StartHandler h;
     return h;
 }
+// Whether the desktop has a program for the file's type. xdg-open starts in
+// the background and reports success even when it then finds nothing to open
+// the file with, so the question is asked before: the user is told where the
+// file is instead of seeing nothing happen.
+bool hasProgramFor(const QString &file, const QString &xdgMime)
+{
+    const QString type = QMimeDatabase().mimeTypeForFile(file).name();
+    QProcess query;
+    query.start(xdgMime, {QStringLiteral("query"), QStringLiteral("default"), type});
+    if (!query.waitForFinished(5000)) {
+        query.kill();
+        query.waitForFinished();
+        return false;
+    }
+    return query.exitStatus() == QProcess::NormalExit && query.exitCode() == 0
+        && !query.readAllStandardOutput().trimmed().isEmpty();
+}
+
 } // namespace
 
 bool open(const QString &pathOrUrl)
 {
     if (const OpenHandler &h = openHandler())
         return h(pathOrUrl);
-    const QUrl url = QFileInfo(pathOrUrl).isAbsolute() ? QUrl::fromLocalFile(pathOrUrl) : QUrl(pathOrUrl);
-    return QDesktopServices::openUrl(url);
+    if (!QFileInfo(pathOrUrl).isAbsolute())
+        return QDesktopServices::openUrl(QUrl(pathOrUrl));
+    if (!QFileInfo(pathOrUrl).isFile())
+        return false;
+    const QString xdgOpen = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    const QString xdgMime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+    if (xdgOpen.isEmpty() || xdgMime.isEmpty())
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(pathOrUrl));
+    return hasProgramFor(pathOrUrl, xdgMime) && QProcess::startDetached(xdgOpen, {pathOrUrl});
 }
 
 bool startFirst(const QStringList &candidates, const QStringList &arguments)

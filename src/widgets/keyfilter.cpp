@@ -1,10 +1,13 @@
 #include "widgets/keyfilter.h"
 
+#include "app/typedtext.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QWidget>
@@ -20,9 +23,33 @@ KeyFilter *KeyFilter::install(QWidget *window)
     auto *filter = new KeyFilter(window);
     window->installEventFilter(filter);
     const QList<QWidget *> children = window->findChildren<QWidget *>();
-    for (QWidget *w : children)
+    for (QWidget *w : children) {
         w->installEventFilter(filter);
+        if (auto *edit = qobject_cast<QLineEdit *>(w))
+            cleanTyping(edit);
+    }
     return filter;
+}
+
+void KeyFilter::cleanTyping(QLineEdit *edit)
+{
+    if (edit->property("qarvelCleaned").toBool())
+        return;
+    edit->setProperty("qarvelCleaned", true);
+    QObject::connect(edit, &QLineEdit::textChanged, edit, [edit](const QString &text) {
+        if (!TypedText::hasControl(text))
+            return;
+        const int cursor = edit->cursorPosition();
+        const QString clean = TypedText::singleLine(text);
+        edit->setText(clean);
+        edit->setCursorPosition(qMin(cursor, int(clean.size())));
+    });
+}
+
+void KeyFilter::makeSearchBox(QLineEdit *edit)
+{
+    edit->setMaxLength(TypedText::SearchMaxLength);
+    cleanTyping(edit);
 }
 
 bool KeyFilter::eventFilter(QObject *watched, QEvent *event)

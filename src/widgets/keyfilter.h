@@ -3,6 +3,7 @@
 #include <QObject>
 #include <functional>
 
+class QLineEdit;
 class QWidget;
 
 // The keys every window shares: Enter moves to the next field (never inside
@@ -17,8 +18,14 @@ public:
     void onSave(std::function<void()> handler) { m_save = std::move(handler); }
     void onCancel(std::function<void()> handler) { m_cancel = std::move(handler); }
 
-    // Installs the filter on the window and every child it has now.
+    // Installs the filter on the window and every child it has now; the
+    // window's single-line boxes lose control characters as they are typed.
     static KeyFilter *install(QWidget *window);
+
+    // Typed or pasted control characters leave the box at once (see TypedText).
+    static void cleanTyping(QLineEdit *edit);
+    // The same, for a search box, which also takes at most SearchMaxLength characters.
+    static void makeSearchBox(QLineEdit *edit);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
