@@ -444,9 +444,9 @@ void TestEditor::failedSaveChangesNothing()
     const qint64 id = idOf(t, QStringLiteral("E01"));
     std::optional<EmployeeRecord> r = EmployeeRecord::read(t.db(), id);
     QVERIFY(r);
-    // A department path beyond the column's 50 characters is refused by the engine.
+    // A department path beyond the column's 255 characters is refused by the engine.
     r->setText(QStringLiteral("F_duty"), QStringLiteral("经理"));
-    r->setText(QStringLiteral("F_dept"), Root + QStringLiteral("\\") + QString(60, u'部'));
+    r->setText(QStringLiteral("F_dept"), Root + QStringLiteral("\\") + QString(260, u'部'));
     const EmployeeSave::Result result = EmployeeSave::save(t.db(), *r);
     QCOMPARE(int(result.outcome), int(EmployeeSave::Failed));
     QCOMPARE(spy.texts(), QStringList{EmployeeSave::FailedText});
