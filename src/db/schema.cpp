@@ -234,7 +234,7 @@ const QVector<TableDef> &tables()
             {QStringLiteral("F_QCdate"), ColType::Date, 0},
             {QStringLiteral("F_Memo1"), ColType::Memo, 0},
             {QStringLiteral("F_Memo2"), ColType::Memo, 0},
-            {QStringLiteral("F_PZdept"), ColType::Text, 50},
+            {QStringLiteral("F_PZdept"), ColType::Text, 255},
             {QStringLiteral("F_PZemp"), ColType::Text, 50},
             {QStringLiteral("F_Memo3"), ColType::Memo, 0},
             {QStringLiteral("F_CXdate"), ColType::Date, 0},

@@ -17,7 +17,7 @@ struct PathColumn {
 };
 constexpr PathColumn PathColumns[] = {
     {"t_Employee", "F_dept"}, {"t_DDrec", "F_OLDdept"}, {"t_DDrec", "F_NewDept"},
-    {"t_KHrec", "F_dept"},    {"t_HTrec", "F_dept"},
+    {"t_KHrec", "F_dept"},    {"t_HTrec", "F_dept"},     {"t_QCrec", "F_PZdept"},
 };
 constexpr int PathSize = 255;
 
