@@ -11,5 +11,7 @@ bool UpgradeSteps::to5(WriteTransaction &tx)
         if (!tx.exec(sql))
             return false;
     }
-    return true;
+    // The fill reads every employee anyway; statistics now spare the first
+    // sessions the planner's guesses (see SqlDialect::beforeClose).
+    return engine != DbEngine::Sqlite || tx.exec(QStringLiteral("ANALYZE"));
 }
