@@ -434,31 +434,10 @@ int runAll(const DbSettings &settings, int runs, int exportRuns)
     if (!list.setQuery(unfiltered))
         return fail(list.lastError().text());
 
-    // (2) Keystroke refreshes: a name containing one character. 王 is the commonest
-    // surname, 明 a common given name, 诸 rare (the first page hunts through every
-    // row for its 256 matches), 龘 nobody's (the count finds nothing, no page is read).
-    // At a million rows every keystroke within 60 ms; at 100,000 a third of the
-    // 84 ms the plain LIKE took there.
-    const Target keystroke = million ? Target{60, 1.3} : large ? Target{28, 1.3} : Target{40, 0, true};
-    // Two and three characters: 丹蕾 few matches, 诸葛 rare, 王小明 a whole name.
-    // Beside each, the bare plain LIKE the list ran before the name index.
-    for (const QString &ch : {QStringLiteral("王"), QStringLiteral("明"), QStringLiteral("诸"), QStringLiteral("龘"),
-                              QStringLiteral("丹蕾"), QStringLiteral("诸葛"), QStringLiteral("王小明")}) {
-        const ListQuery q = nameSearch(ch);
-        bench.measure(QStringLiteral("keystroke 姓名 contains \"%1\"").arg(ch), [&]() {
-            return refreshTo(list, [&] { return nameSearch(ch); });
-        }, countAndPage(q), q.values, keystroke);
-        ListQuery plain = q;
-        plain.where = QStringLiteral(" where (1=1) and F_name like :p0 ESCAPE '!' and F_Useflag = false ");
-        bench.measure(QStringLiteral("  bare plain LIKE, no index"), [&]() {
-            return bare.run(countAndPage(plain), plain.values, true);
-        }, {}, plain.values, Target{});
-    }
-
-    // (3) A level-2 department and everything below it, first as the planner
+    // (2) A level-2 department and everything below it, first as the planner
     // sees it without statistics, then after the ANALYZE the program runs at
     // close (PRAGMA optimize), after compaction and in the upgrade that adds
-    // the name index.
+    // the name index. What follows runs with the statistics.
     {
         const ListQuery q = deptFilter(deptPath);
         const auto plan = [&]() {
@@ -486,6 +465,27 @@ int runAll(const DbSettings &settings, int runs, int exportRuns)
         std::printf("    ANALYZE: %.0f ms%s\n", msSince(t), analysed ? "" : " (failed)");
         // 60 ms at a million; at 100,000 a third of the 91 ms it took before.
         department(QStringLiteral("department %1").arg(deptPath), million ? Target{60, 0} : large ? Target{30, 0} : Target{});
+    }
+
+    // (3) Keystroke refreshes: a name containing one character. 王 is the commonest
+    // surname, 明 a common given name, 诸 rare (the first page hunts through every
+    // row for its 256 matches), 龘 nobody's (the count finds nothing, no page is read).
+    // At a million rows every keystroke within 60 ms; at 100,000 a third of the
+    // 84 ms the plain LIKE took there.
+    const Target keystroke = million ? Target{60, 1.3} : large ? Target{28, 1.3} : Target{40, 0, true};
+    // Two and three characters: 丹蕾 few matches, 诸葛 rare, 王小明 a whole name.
+    // Beside each, the bare plain LIKE the list ran before the name index.
+    for (const QString &ch : {QStringLiteral("王"), QStringLiteral("明"), QStringLiteral("诸"), QStringLiteral("龘"),
+                              QStringLiteral("丹蕾"), QStringLiteral("诸葛"), QStringLiteral("王小明")}) {
+        const ListQuery q = nameSearch(ch);
+        bench.measure(QStringLiteral("keystroke 姓名 contains \"%1\"").arg(ch), [&]() {
+            return refreshTo(list, [&] { return nameSearch(ch); });
+        }, countAndPage(q), q.values, keystroke);
+        ListQuery plain = q;
+        plain.where = QStringLiteral(" where (1=1) and F_name like :p0 ESCAPE '!' and F_Useflag = false ");
+        bench.measure(QStringLiteral("  bare plain LIKE, no index"), [&]() {
+            return bare.run(countAndPage(plain), plain.values, true);
+        }, {}, plain.values, Target{});
     }
 
     // (4) A title click on 员工名称: the whole list ordered by name.
