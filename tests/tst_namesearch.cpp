@@ -210,12 +210,14 @@ void TestNameSearch::upgradeFillsIndex()
     for (const char *trigger : {"tr_employee_name_ins", "tr_employee_name_del", "tr_employee_name_upd"})
         QVERIFY_SQL(t, QStringLiteral("drop trigger %1").arg(QLatin1String(trigger)));
     QVERIFY_SQL(t, QStringLiteral("drop table ") + NameSearchIndex::Table);
+    QVERIFY_SQL(t, QStringLiteral("drop index ix_employee_dept_useflag"));
     QVERIFY_SQL(t, QStringLiteral("update cfg_schema set F_version = 4"));
     Database::close();
 
     const Database::Result r = Database::open(t.settings(), false);
     QVERIFY2(r.ok(), qPrintable(r.message));
     QCOMPARE(DatabaseCreator::storedVersion(t.db()), Schema::CurrentVersion);
+    QCOMPARE(t.scalar(QStringLiteral("select count(*) from sqlite_master where name = 'ix_employee_dept_useflag'")).toInt(), 1);
     QCOMPARE(codes(nameSearch(QStringLiteral("小明"))), (QStringList{QStringLiteral("02"), QStringLiteral("13")}));
     QVERIFY(insertEmployee(t, QStringLiteral("50"), QStringLiteral("欧阳修")));
     QCOMPARE(codes(nameSearch(QStringLiteral("阳修"))), QStringList{QStringLiteral("50")});

@@ -4,10 +4,15 @@
 #include "app/writetransaction.h"
 #include "db/namesearchindex.h"
 
+#include <QStringList>
+
 bool UpgradeSteps::to5(WriteTransaction &tx)
 {
     const DbEngine engine = SqlDialect::of(tx.database()).engine();
-    for (const QString &sql : NameSearchIndex::createStatements(engine) + NameSearchIndex::fillStatements(engine)) {
+    const QStringList statements =
+        QStringList{QStringLiteral("create index if not exists ix_employee_dept_useflag on t_Employee (F_dept,F_useFlag)")}
+        + NameSearchIndex::createStatements(engine) + NameSearchIndex::fillStatements(engine);
+    for (const QString &sql : statements) {
         if (!tx.exec(sql))
             return false;
     }
