@@ -8,6 +8,7 @@
 // bare API's median, their ratio, the target and whether it is met.
 #include "app/database.h"
 #include "app/dbsettings.h"
+#include "app/writetransaction.h"
 #include "grid/gridcolumn.h"
 #include "grid/listquery.h"
 #include "grid/sqlpagemodel.h"
@@ -384,7 +385,18 @@ int runAll(const DbSettings &settings, int runs, int exportRuns)
         deptPath = info.value(0).toString();
     info.finish();
 
+    // Each run starts without planner statistics, as a database the program never closed.
+    {
+        QSqlQuery forget(db);
+        if (forget.exec(QStringLiteral("select count(*) from sqlite_master where name = 'sqlite_stat1'")) && forget.next()
+            && forget.value(0).toInt() > 0) {
+            forget.finish();
+            forget.exec(QStringLiteral("delete from sqlite_stat1"));
+            forget.exec(QStringLiteral("ANALYZE sqlite_schema"));
+        }
+    }
     const bool large = total >= 100000;
+    const bool million = total >= 900000;
     std::printf("qarvel-bench: %s\n", qPrintable(settings.sqliteFile()));
     std::printf("%lld employees (%lld working), %.0f MB, SQLite %s, median of %d runs (export: %d)\n\n",
                 qlonglong(total), qlonglong(working), QFileInfo(settings.sqliteFile()).size() / 1048576.0,
@@ -410,7 +422,7 @@ int runAll(const DbSettings &settings, int runs, int exportRuns)
     bench.measure(QStringLiteral("list open (count + first screen)"), [&]() {
         SqlPageModel model;
         return refreshTo(model, [] { return employeeList(); });
-    }, countAndPage(unfiltered), {}, Target{100, 0});
+    }, countAndPage(unfiltered), {}, Target{million ? 30.0 : 100.0, 0});
     const ListQuery narrow = withoutMemos();
     bench.measure(QStringLiteral("  the same without memo columns"), [&]() {
         SqlPageModel model;
@@ -422,23 +434,58 @@ int runAll(const DbSettings &settings, int runs, int exportRuns)
     if (!list.setQuery(unfiltered))
         return fail(list.lastError().text());
 
-    // (2) Keystroke refreshes: a name containing one character. 王 is the commonest
+    // (2) A level-2 department and everything below it, first as the planner
+    // sees it without statistics, then after the ANALYZE the program runs at
+    // close (PRAGMA optimize), after compaction and in the upgrade that adds
+    // the name index. What follows runs with the statistics.
+    {
+        const ListQuery q = deptFilter(deptPath);
+        const auto plan = [&]() {
+            QSqlQuery p(db);
+            p.prepare(QStringLiteral("explain query plan ") + countStatement(q));
+            BindValues(p, q.values);
+            QStringList steps;
+            if (p.exec()) {
+                while (p.next())
+                    steps << p.value(3).toString();
+            }
+            return steps.join(QStringLiteral("; "));
+        };
+        const auto department = [&](const QString &caption, const Target &target) {
+            std::printf("    plan of its count: %s\n", qPrintable(plan()));
+            bench.measure(caption, [&]() {
+                return refreshTo(list, [&] { return deptFilter(deptPath); });
+            }, countAndPage(q), q.values, target);
+        };
+        department(QStringLiteral("department, no statistics"), Target{});
+        QElapsedTimer t;
+        t.start();
+        QSqlQuery a(db);
+        const bool analysed = a.exec(QStringLiteral("ANALYZE"));
+        std::printf("    ANALYZE: %.0f ms%s\n", msSince(t), analysed ? "" : " (failed)");
+        // 60 ms at a million; at 100,000 a third of the 91 ms it took before.
+        department(QStringLiteral("department %1").arg(deptPath), million ? Target{60, 0} : large ? Target{30, 0} : Target{});
+    }
+
+    // (3) Keystroke refreshes: a name containing one character. 王 is the commonest
     // surname, 明 a common given name, 诸 rare (the first page hunts through every
     // row for its 256 matches), 龘 nobody's (the count finds nothing, no page is read).
-    const Target keystroke = large ? Target{150, 1.3} : Target{40, 0, true};
-    for (const QString &ch : {QStringLiteral("王"), QStringLiteral("明"), QStringLiteral("诸"), QStringLiteral("龘")}) {
+    // At a million rows every keystroke within 60 ms; at 100,000 a third of the
+    // 84 ms the plain LIKE took there.
+    const Target keystroke = million ? Target{60, 1.3} : large ? Target{28, 1.3} : Target{40, 0, true};
+    // Two and three characters: 丹蕾 few matches, 诸葛 rare, 王小明 a whole name.
+    // Beside each, the bare plain LIKE the list ran before the name index.
+    for (const QString &ch : {QStringLiteral("王"), QStringLiteral("明"), QStringLiteral("诸"), QStringLiteral("龘"),
+                              QStringLiteral("丹蕾"), QStringLiteral("诸葛"), QStringLiteral("王小明")}) {
         const ListQuery q = nameSearch(ch);
         bench.measure(QStringLiteral("keystroke 姓名 contains \"%1\"").arg(ch), [&]() {
             return refreshTo(list, [&] { return nameSearch(ch); });
         }, countAndPage(q), q.values, keystroke);
-    }
-
-    // (3) A level-2 department and everything below it.
-    {
-        const ListQuery q = deptFilter(deptPath);
-        bench.measure(QStringLiteral("department %1").arg(deptPath), [&]() {
-            return refreshTo(list, [&] { return deptFilter(deptPath); });
-        }, countAndPage(q), q.values, Target{});
+        ListQuery plain = q;
+        plain.where = QStringLiteral(" where (1=1) and F_name like :p0 ESCAPE '!' and F_Useflag = false ");
+        bench.measure(QStringLiteral("  bare plain LIKE, no index"), [&]() {
+            return bare.run(countAndPage(plain), plain.values, true);
+        }, {}, plain.values, Target{});
     }
 
     // (4) A title click on 员工名称: the whole list ordered by name.

@@ -9,7 +9,9 @@
 # Environment:
 #   QARVEL_BENCH_BUILD  build folder (default: <repo>/build)
 #   QARVEL_BENCH_DATA   cache of generated databases (default: <build>/bench-data)
-#   QARVEL_BENCH_SIZES  employee counts (default: "10000 100000")
+#   QARVEL_BENCH_SIZES  employee counts (default: "10000 100000"; e.g. "300000" or
+#                       "999999" for one large size: about 95 s per 300,000 with
+#                       one history row, see README.md)
 #   QARVEL_BENCH_HISTORY history rows per employee (default: 5)
 set -euo pipefail
 
@@ -33,7 +35,7 @@ cmake --build "$BUILD" --target qarvel-gendata qarvel-bench qarvel-historybench 
 
 BIN="$BUILD/bin"
 # A cached database is reused only while the generator and the schema are the ones that made it.
-STAMP="$(cat "$ROOT/bench/gendata.cpp" "$ROOT/src/db/schema.cpp" | sha1sum | cut -c1-10)"
+STAMP="$(cat "$ROOT/bench/gendata.cpp" "$ROOT/src/db/schema.cpp" "$ROOT/src/db/namesearchindex.cpp" | sha1sum | cut -c1-10)"
 mkdir -p "$DATA"
 
 status=0

@@ -213,8 +213,10 @@ void TestEmployeeList::statementText()
     c.name = QStringLiteral(" 王 ");
     ListQuery q = compose(c);
     QCOMPARE(EmployeeListQuery::statementText(q),
-             QStringLiteral("select * from t_employee where (1=1) and F_name like :p0 ESCAPE '!' and F_useFlag = false order by F_ID"));
+             QStringLiteral("select * from t_employee where (1=1) and F_ID in (select rowid from t_EmpNameFts where "
+                            "t_EmpNameFts match :p0fts) and F_name like :p0 ESCAPE '!' and F_useFlag = false order by F_ID"));
     QCOMPARE(q.values.value(QStringLiteral(":p0")).toString(), QStringLiteral("%王%"));
+    QCOMPARE(q.values.value(QStringLiteral(":p0fts")).toString(), QStringLiteral("\"王\""));
 
     c = Conditions{};
     c.use = 0;

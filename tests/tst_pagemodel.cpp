@@ -86,6 +86,8 @@ private slots:
     void orderMatchesInMemorySort();
     void sumAndLocate_data() { TestDatabase::addEngineColumn(); TestDatabase::addEngineRows(); }
     void sumAndLocate();
+    void readsOnByKey_data() { TestDatabase::addEngineColumn(); TestDatabase::addEngineRows(); }
+    void readsOnByKey();
     void memoryStaysBounded();
     void failuresLeaveAnEmptyList_data() { TestDatabase::addEngineColumn(); TestDatabase::addEngineRows(); }
     void failuresLeaveAnEmptyList();
@@ -232,6 +234,47 @@ void TestPageModel::sumAndLocate()
     QCOMPARE(m.value(0, QStringLiteral("F_useFlag")).toBool(), false);
     QVERIFY(m.orderText().isEmpty());
     QCOMPARE(m.value(0, QStringLiteral("F_code")).toString(), QStringLiteral("E00000"));
+}
+
+// In key order a page is read on from the previous page's last key: a
+// condition with "or" keeps its meaning, and a row removed from pages already
+// read does not make the next page skip a row (an OFFSET would).
+void TestPageModel::readsOnByKey()
+{
+    QFETCH(DbEngine, engine);
+    TestDatabase t(engine);
+    QVERIFY2(t.ok(), qPrintable(t.error()));
+    QList<Person> people = makePeople(2000);
+    QVERIFY(insertPeople(t, people));
+
+    ListQuery q = employeeList();
+    q.where = QStringLiteral(" where F_name = :a or F_name = :b ");
+    q.values = {{QStringLiteral(":a"), QStringLiteral("王芳")}, {QStringLiteral(":b"), QStringLiteral("Zed")}};
+    q.baseOrder = QStringLiteral("F_ID");
+    QList<int> expected;
+    for (const Person &p : people) {
+        if (p.name == QStringLiteral("王芳") || p.name == QStringLiteral("Zed"))
+            expected << p.id;
+    }
+    QVERIFY(expected.size() > 2 * SqlPageModel::PageSize);
+
+    SqlPageModel m;
+    QVERIFY2(m.setQuery(q), qPrintable(m.lastError().text()));
+    QCOMPARE(m.rowCount(), expected.size());
+    QList<int> read;
+    for (int r = 0; r < SqlPageModel::PageSize; ++r)
+        read << m.value(r, QStringLiteral("F_ID")).toInt();
+
+    // Another workstation removes a row the list has already shown.
+    QVERIFY(t.exec(QStringLiteral("delete from t_employee where F_ID = :id"), {{QStringLiteral(":id"), expected.at(10)}}));
+    for (int r = SqlPageModel::PageSize; r < m.rowCount(); ++r) {
+        const QVariant id = m.value(r, QStringLiteral("F_ID"));
+        if (!id.isValid())
+            break;   // the list is one shorter than counted
+        read << id.toInt();
+    }
+    QCOMPARE(read, expected);
+    QVERIFY2(m.lastError().text().isEmpty(), qPrintable(m.lastError().text()));
 }
 
 void TestPageModel::memoryStaysBounded()

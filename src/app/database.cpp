@@ -100,6 +100,11 @@ void close(const QString &connectionName)
     if (QSqlDatabase::contains(connectionName)) {
         {
             QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+            if (db.isOpen()) {
+                QSqlQuery q(db);
+                for (const QString &sql : SqlDialect::of(db).beforeClose())
+                    q.exec(sql);
+            }
             db.close();
         }
         QSqlDatabase::removeDatabase(connectionName);

@@ -130,7 +130,24 @@ public:
                 *error = q.lastError().text();
             return false;
         }
+        // Fresh statistics for the planner while the file is quiet anyway.
+        if (!q.exec(QStringLiteral("ANALYZE"))) {
+            if (error)
+                *error = q.lastError().text();
+            return false;
+        }
         return true;
+    }
+
+    // SQLite never gathers planner statistics by itself: without them the
+    // department list goes through the flag index and reads nearly every row.
+    // optimize analyses only the tables this session used that never were
+    // analysed or have grown many times since, so it rarely does any work.
+    // No analysis_limit: a sample of a few thousand rows makes the flag index
+    // look selective and leads the planner astray.
+    QStringList beforeClose() const override
+    {
+        return {QStringLiteral("PRAGMA optimize")};
     }
 };
 

@@ -45,6 +45,8 @@ public:
     virtual QStringList prepareNewDatabase() const = 0;
     // Statements run on every connection right after it opens.
     virtual QStringList sessionSetup() const = 0;
+    // Statements run before the connection closes (failures are of no consequence).
+    virtual QStringList beforeClose() const { return {}; }
     // True when the connected database holds no tables at all.
     virtual bool isEmpty(const QSqlDatabase &db) const = 0;
     virtual bool tableExists(const QSqlDatabase &db, const QString &table) const = 0;

@@ -4,6 +4,7 @@
 #include "app/sqldialect.h"
 #include "app/writetransaction.h"
 #include "db/limitcatalogue.h"
+#include "db/namesearchindex.h"
 #include "db/referencedata.h"
 #include "db/schema.h"
 #include "db/seedlists.h"
@@ -109,6 +110,10 @@ bool createSchema(const QSqlDatabase &db, const QString &backupFolder, QString *
                         return false;
                 }
             }
+            for (const QString &sql : NameSearchIndex::createStatements(dialect.engine())) {
+                if (!tx.exec(sql))
+                    return false;
+            }
             return insertSeed(tx, backupFolder);
         },
         error);
@@ -136,6 +141,7 @@ bool upgrade(const QSqlDatabase &db, int fromVersion, QString *error)
         UpgradeSteps::to2,
         UpgradeSteps::to3,
         UpgradeSteps::to4,
+        UpgradeSteps::to5,
     };
     static_assert(std::size(steps) + 1 == Schema::CurrentVersion, "one upgrade step per version");
     return WriteTransaction::run(

@@ -72,6 +72,8 @@ const QVector<TableDef> &tables()
             {QStringLiteral("ix_employee_code"), {QStringLiteral("F_code")}},
             {QStringLiteral("ix_employee_name"), {QStringLiteral("F_name")}},
             {QStringLiteral("ix_employee_dept"), {QStringLiteral("F_dept")}},
+            // Counts of a department's working employees read this index alone.
+            {QStringLiteral("ix_employee_dept_useflag"), {QStringLiteral("F_dept"), QStringLiteral("F_useFlag")}},
             {QStringLiteral("ix_employee_useflag"), {QStringLiteral("F_useFlag")}},
             {QStringLiteral("ix_employee_code_useflag"), {QStringLiteral("F_code"), QStringLiteral("F_useFlag")}},
             {QStringLiteral("ix_employee_useflag_name"), {QStringLiteral("F_useFlag"), QStringLiteral("F_name")}},

@@ -9,4 +9,5 @@ namespace UpgradeSteps {
 bool to2(WriteTransaction &tx);   // department-path columns as wide as the tree's paths
 bool to3(WriteTransaction &tx);   // the company address (SysInfo.F_Name) widened
 bool to4(WriteTransaction &tx);   // reference data of the identity lookup
+bool to5(WriteTransaction &tx);   // the name search index, filled from the stored names
 } // namespace UpgradeSteps

@@ -149,17 +149,50 @@ QString SqlPageModel::orderClause() const
     return items.isEmpty() ? QString() : QStringLiteral(" order by ") + items.join(QStringLiteral(", "));
 }
 
+QVariant SqlPageModel::seekKey(int pageNo) const
+{
+    // Only in key order: then the rows after the last one read are the page.
+    if (pageNo == 0 || !m_order.isEmpty())
+        return {};
+    const QString key = m_query.key.trimmed();
+    const QString base = m_query.baseOrder.trimmed();
+    if (key.isEmpty() || (!base.isEmpty() && base.compare(key, Qt::CaseInsensitive) != 0))
+        return {};
+    const auto before = m_pages.constFind(pageNo - 1);
+    if (before == m_pages.cend() || before->rows.size() != PageSize)
+        return {};
+    const int column = fieldIndex(key.section(u'.', -1));
+    return column < 0 ? QVariant() : before->rows.last().at(column);
+}
+
 bool SqlPageModel::fetchPage(int pageNo, Page *out) const
 {
     QSqlQuery q(database());
     q.setForwardOnly(true);
-    const QString sql = m_query.selectText() + orderClause()
-                        + QStringLiteral(" limit %1 offset %2").arg(PageSize).arg(qint64(pageNo) * PageSize);
+    // Reading on from the previous page's last key costs the same on every
+    // page; an OFFSET steps over every row before it (an export of the whole
+    // list would take time growing with the square of its length).
+    const QVariant seek = seekKey(pageNo);
+    QString sql;
+    if (!seek.isNull()) {
+        QString where = m_query.where.trimmed();
+        if (where.startsWith(QLatin1String("where"), Qt::CaseInsensitive))
+            where = where.mid(5).trimmed();
+        const QString after = m_query.key.trimmed() + QStringLiteral(" > :qvSeekKey");
+        sql = QStringLiteral("select ") + m_query.columns + QStringLiteral(" from ") + m_query.from
+              + (where.isEmpty() ? QStringLiteral(" where ") + after : QStringLiteral(" where (") + where + QStringLiteral(") and ") + after)
+              + orderClause() + QStringLiteral(" limit %1").arg(PageSize);
+    } else {
+        sql = m_query.selectText() + orderClause()
+              + QStringLiteral(" limit %1 offset %2").arg(PageSize).arg(qint64(pageNo) * PageSize);
+    }
     if (!q.prepare(sql)) {
         m_error = q.lastError();
         return false;
     }
     BindValues(q, m_query.values);
+    if (!seek.isNull())
+        q.bindValue(QStringLiteral(":qvSeekKey"), seek);
     if (!q.exec()) {
         m_error = q.lastError();
         return false;

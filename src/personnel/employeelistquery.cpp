@@ -1,9 +1,14 @@
 #include "personnel/employeelistquery.h"
 
-#include "app/typedtext.h"
+#include "app/database.h"
 #include "app/deptfilter.h"
 #include "app/likepattern.h"
+#include "app/sqldialect.h"
+#include "app/typedtext.h"
+#include "db/namesearchindex.h"
 #include "db/schema.h"
+
+#include <QSqlDatabase>
 
 namespace EmployeeListQuery {
 
@@ -28,6 +33,21 @@ void addLike(ListQuery &q, const QString &field, const QString &pattern)
     const QString param = QStringLiteral(":p%1").arg(q.values.size());
     q.where += QStringLiteral("and ") + LikePattern::condition(field, param) + u' ';
     q.values.insert(param, pattern);
+}
+
+// A contains-search; on the name it goes through the name index first.
+void addContains(ListQuery &q, const QString &field, const QString &typed)
+{
+    if (field.compare(QLatin1String("F_name"), Qt::CaseInsensitive) != 0) {
+        addLike(q, field, LikePattern::contains(typed));
+        return;
+    }
+    const DbEngine engine = SqlDialect::of(QSqlDatabase::database(Database::ConnectionName, false)).engine();
+    const QString param = QStringLiteral(":p%1").arg(q.values.size());
+    q.where += QStringLiteral("and ")
+        + NameSearchIndex::containsCondition(engine, QStringLiteral("F_ID"), field, typed, LikePattern::contains(typed),
+                                             param, q.values)
+        + u' ';
 }
 
 void addEqual(ListQuery &q, const QString &field, const QString &value)
@@ -119,7 +139,7 @@ ListQuery compose(const Filter &f)
     ListQuery q = base();
     if (f.searchColumn > 0 && f.searchColumn < searchColumns().size()) {
         // An empty value still keeps only the rows whose column holds something.
-        addLike(q, QString::fromLatin1(searchColumns().at(f.searchColumn).field), LikePattern::contains(TypedText::singleLine(f.searchText).trimmed()));
+        addContains(q, QString::fromLatin1(searchColumns().at(f.searchColumn).field), TypedText::singleLine(f.searchText).trimmed());
     }
     if (!f.includeResigned)
         q.where += QStringLiteral("and F_Useflag = false ");
@@ -142,7 +162,7 @@ ListQuery compose(const Conditions &c)
     };
     const auto contains = [&](const char *field, const QString &value) {
         if (!value.trimmed().isEmpty())
-            addLike(q, QString::fromLatin1(field), LikePattern::contains(value.trimmed()));
+            addContains(q, QString::fromLatin1(field), value.trimmed());
     };
     const auto equal = [&](const char *field, const QString &value) {
         if (!value.trimmed().isEmpty())
