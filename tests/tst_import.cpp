@@ -5,6 +5,7 @@
 #include "admin/postcodeloader.h"
 #include "app/nodate.h"
 #include "db/databasecreator.h"
+#include "db/schema.h"
 #include "import/cellformat.h"
 #include "import/csvreader.h"
 #include "import/importmapping.h"
@@ -525,7 +526,7 @@ void TestImport::upgradeBringsReferenceData()
     QVERIFY_SQL(t, QStringLiteral("update cfg_schema set F_version = 3"));
     QString why;
     QVERIFY2(DatabaseCreator::upgrade(t.db(), 3, &why), qPrintable(why));
-    QCOMPARE(DatabaseCreator::storedVersion(t.db()), 4);
+    QCOMPARE(DatabaseCreator::storedVersion(t.db()), Schema::CurrentVersion);
     QCOMPARE(t.scalar(QStringLiteral("select count(*) from EmpCard")).toInt(), empCards);
     QCOMPARE(t.scalar(QStringLiteral("select count(*) from HandCard")).toInt(), handCards);
     QCOMPARE(t.scalar(QStringLiteral("select F_Field from cfg_import where S_Field = 'F_name'")).toString(),
