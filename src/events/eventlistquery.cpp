@@ -9,25 +9,6 @@ namespace EventListQuery {
 
 namespace {
 
-QString nextParam(const ListQuery &q)
-{
-    return QStringLiteral(":p%1").arg(q.values.size());
-}
-
-void addLike(ListQuery &q, const QString &column, const QString &pattern)
-{
-    const QString param = nextParam(q);
-    q.where += QStringLiteral("and ") + LikePattern::condition(column, param) + u' ';
-    q.values.insert(param, pattern);
-}
-
-void addCompare(ListQuery &q, const QString &column, const char *op, const QVariant &value)
-{
-    const QString param = nextParam(q);
-    q.where += QStringLiteral("and %1 %2 %3 ").arg(column, QLatin1String(op), param);
-    q.values.insert(param, value);
-}
-
 // The record's employee code belongs to a working (or a resigned) employee.
 // Matched by code, so a record whose employee is gone passes neither and
 // shows only where no status is asked for; a code held twice never doubles
@@ -65,17 +46,17 @@ ListQuery compose(const EventMember &m, const Filter &f)
     } else if (letter == QLatin1String("PX")) {
         // Training always restricts both ends; an unticked end is open.
         q.where = QStringLiteral(" where ") + employeeOfCode(m.table + QStringLiteral(".F_EmpCode"), false);
-        addCompare(q, QStringLiteral("F_fromDate"), ">=", f.fromTicked ? QVariant(f.from) : QVariant(NoDate));
-        addCompare(q, QStringLiteral("F_toDate"), "<=",
+        q.andCompare(QStringLiteral("F_fromDate"), ">=", f.fromTicked ? QVariant(f.from) : QVariant(NoDate));
+        q.andCompare(QStringLiteral("F_toDate"), "<=",
                    f.toTicked ? QVariant(f.to) : QVariant(QDate::fromString(OpenEndDateText, Qt::ISODate)));
     } else {
         q.where = QStringLiteral(" where (1=1) ");
     }
     if (letter != QLatin1String("PX")) {
         if (f.fromTicked)
-            addCompare(q, m.dateColumn, ">=", f.from);
+            q.andCompare(m.dateColumn, ">=", f.from);
         if (f.toTicked)
-            addCompare(q, m.dateColumn, "<=", f.to);
+            q.andCompare(m.dateColumn, "<=", f.to);
     }
 
     if (f.queryType >= 0 && f.queryType < m.queryTypes.size()) {
@@ -86,23 +67,23 @@ ListQuery compose(const EventMember &m, const Filter &f)
             break;
         case EventMatch::Contains:
             // An empty value still keeps only the rows whose column holds something.
-            addLike(q, t.column, LikePattern::contains(value));
+            q.andLike(t.column, LikePattern::contains(value));
             break;
         case EventMatch::Prefix:
-            addLike(q, t.column, LikePattern::startsWith(value));
+            q.andLike(t.column, LikePattern::startsWith(value));
             break;
         case EventMatch::Subtree:
             if (value.isEmpty())
-                addLike(q, t.column, LikePattern::startsWith(value));
+                q.andLike(t.column, LikePattern::startsWith(value));
             else
-                q.where += DeptSubtreeCondition(t.column, value, q.values, nextParam(q)).mid(1);
+                q.where += DeptSubtreeCondition(t.column, value, q.values, q.nextParam()).mid(1);
             break;
         }
     }
 
     if (m.variant == EventVariant::ValueList && !f.listValue.isEmpty() && f.listType >= 0
         && f.listType < m.listTypes.size())
-        addCompare(q, m.listTypes.at(f.listType).column, "=", f.listValue);
+        q.andCompare(m.listTypes.at(f.listType).column, "=", f.listValue);
 
     if (m.statusChoice && (f.status == 0 || f.status == 1))
         q.where += QStringLiteral("and ") + employeeOfCode(m.alias + QStringLiteral(".F_code"), f.status == 1);

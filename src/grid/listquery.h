@@ -1,6 +1,9 @@
 #pragma once
 
+#include "app/likepattern.h"
+
 #include <QString>
+#include <QVariant>
 #include <QVariantMap>
 
 // The statement of a list, in pieces, so that the grid can count, sum and
@@ -17,4 +20,21 @@ struct ListQuery
     QString key = QStringLiteral("F_ID");   // unique per row: the last sort key, so equal rows keep one order
 
     QString selectText() const { return QStringLiteral("select ") + columns + QStringLiteral(" from ") + from + u' ' + where; }
+
+    // Conditions appended to `where`, their values bound under new names.
+    QString nextParam() const { return QStringLiteral(":p%1").arg(values.size()); }
+    // "and {column} {op} :pN "
+    void andCompare(const QString &column, const char *op, const QVariant &value)
+    {
+        const QString param = nextParam();
+        where += QStringLiteral("and %1 %2 %3 ").arg(column, QLatin1String(op), param);
+        values.insert(param, value);
+    }
+    // "and {column} like :pN ESCAPE '!' " with a pattern made by LikePattern.
+    void andLike(const QString &column, const QString &pattern)
+    {
+        const QString param = nextParam();
+        where += QStringLiteral("and ") + LikePattern::condition(column, param) + u' ';
+        values.insert(param, pattern);
+    }
 };

@@ -27,41 +27,19 @@ ListQuery base()
     return q;
 }
 
-// Appends "and {field} like :p ESCAPE '!' " with the pattern bound.
-void addLike(ListQuery &q, const QString &field, const QString &pattern)
-{
-    const QString param = QStringLiteral(":p%1").arg(q.values.size());
-    q.where += QStringLiteral("and ") + LikePattern::condition(field, param) + u' ';
-    q.values.insert(param, pattern);
-}
-
 // A contains-search; on the name it goes through the name index first.
 void addContains(ListQuery &q, const QString &field, const QString &typed)
 {
     if (field.compare(QLatin1String("F_name"), Qt::CaseInsensitive) != 0) {
-        addLike(q, field, LikePattern::contains(typed));
+        q.andLike(field, LikePattern::contains(typed));
         return;
     }
     const DbEngine engine = SqlDialect::of(QSqlDatabase::database(Database::ConnectionName, false)).engine();
-    const QString param = QStringLiteral(":p%1").arg(q.values.size());
+    const QString param = q.nextParam();
     q.where += QStringLiteral("and ")
         + NameSearchIndex::containsCondition(engine, QStringLiteral("F_ID"), field, typed, LikePattern::contains(typed),
                                              param, q.values)
         + u' ';
-}
-
-void addEqual(ListQuery &q, const QString &field, const QString &value)
-{
-    const QString param = QStringLiteral(":p%1").arg(q.values.size());
-    q.where += QStringLiteral("and %1 = %2 ").arg(field, param);
-    q.values.insert(param, value);
-}
-
-void addDate(ListQuery &q, const QString &field, const char *op, const QDate &date)
-{
-    const QString param = QStringLiteral(":p%1").arg(q.values.size());
-    q.where += QStringLiteral("and %1 %2 %3 ").arg(field, QLatin1String(op), param);
-    q.values.insert(param, date);
 }
 
 } // namespace
@@ -145,10 +123,10 @@ ListQuery compose(const Filter &f)
         q.where += QStringLiteral("and F_Useflag = false ");
     if (f.leftPage == 0) {
         if (!f.itemValue.isEmpty() && f.itemKind >= 0 && f.itemKind < itemKinds().size())
-            addEqual(q, QString::fromLatin1(itemKinds().at(f.itemKind).field), f.itemValue);
+            q.andCompare(QString::fromLatin1(itemKinds().at(f.itemKind).field), "=", f.itemValue);
     } else {
         q.where += DeptSubtreeCondition(QStringLiteral("F_dept"), f.deptPath, q.values,
-                                        QStringLiteral(":p%1").arg(q.values.size())).mid(1);
+                                        q.nextParam()).mid(1);
     }
     return q;
 }
@@ -158,7 +136,7 @@ ListQuery compose(const Conditions &c)
     ListQuery q = base();
     const auto prefix = [&](const char *field, const QString &value) {
         if (!value.trimmed().isEmpty())
-            addLike(q, QString::fromLatin1(field), LikePattern::startsWith(value.trimmed()));
+            q.andLike(QString::fromLatin1(field), LikePattern::startsWith(value.trimmed()));
     };
     const auto contains = [&](const char *field, const QString &value) {
         if (!value.trimmed().isEmpty())
@@ -166,13 +144,13 @@ ListQuery compose(const Conditions &c)
     };
     const auto equal = [&](const char *field, const QString &value) {
         if (!value.trimmed().isEmpty())
-            addEqual(q, QString::fromLatin1(field), value.trimmed());
+            q.andCompare(QString::fromLatin1(field), "=", value.trimmed());
     };
     prefix("F_code", c.code);
     contains("F_name", c.name);
     if (!c.dept.trimmed().isEmpty())
         q.where += DeptSubtreeCondition(QStringLiteral("F_dept"), c.dept.trimmed(), q.values,
-                                        QStringLiteral(":p%1").arg(q.values.size())).mid(1);
+                                        q.nextParam()).mid(1);
     equal("F_duty", c.duty);
     equal("F_sex", c.sex);
     equal("F_IFhun", c.ifHun);
@@ -193,15 +171,15 @@ ListQuery compose(const Conditions &c)
         q.where += QStringLiteral("and F_useFlag = true ");
     if (c.graduationRange) {
         if (c.graduationFromTicked)
-            addDate(q, QStringLiteral("F_biyedate"), ">=", c.graduationFrom);
+            q.andCompare(QStringLiteral("F_biyedate"), ">=", c.graduationFrom);
         if (c.graduationToTicked)
-            addDate(q, QStringLiteral("F_biyedate"), "<=", c.graduationTo);
+            q.andCompare(QStringLiteral("F_biyedate"), "<=", c.graduationTo);
     }
     if (c.hireRange) {
         if (c.hireFromTicked)
-            addDate(q, QStringLiteral("F_beginDate"), ">=", c.hireFrom);
+            q.andCompare(QStringLiteral("F_beginDate"), ">=", c.hireFrom);
         if (c.hireToTicked)
-            addDate(q, QStringLiteral("F_beginDate"), "<=", c.hireTo);
+            q.andCompare(QStringLiteral("F_beginDate"), "<=", c.hireTo);
     }
     return q;
 }

@@ -14,25 +14,6 @@ std::function<QDate()> &todayProvider()
     return provider;
 }
 
-QString nextParam(const ListQuery &q)
-{
-    return QStringLiteral(":p%1").arg(q.values.size());
-}
-
-void addLike(ListQuery &q, const QString &column, const QString &pattern)
-{
-    const QString param = nextParam(q);
-    q.where += QStringLiteral("and ") + LikePattern::condition(column, param) + u' ';
-    q.values.insert(param, pattern);
-}
-
-void addDate(ListQuery &q, const QString &column, const char *op, const QDate &date)
-{
-    const QString param = nextParam(q);
-    q.where += QStringLiteral("and %1 %2 %3 ").arg(column, QLatin1String(op), param);
-    q.values.insert(param, date);
-}
-
 QString chineseDate(const QDate &date)
 {
     return date.toString(QStringLiteral("yyyy年MM月dd日"));
@@ -86,9 +67,9 @@ ListQuery compose(const QueryLists::Member &member, const QueryConditions &c)
 
     const Range range = periodRange(member, c);
     if (range.from.isValid())
-        addDate(q, member.periodColumn, ">=", range.from);
+        q.andCompare(member.periodColumn, ">=", range.from);
     if (range.to.isValid())
-        addDate(q, member.periodColumn, "<=", range.to);
+        q.andCompare(member.periodColumn, "<=", range.to);
 
     for (const QueryLists::Field &f : member.fields) {
         if (!f.filters)
@@ -102,10 +83,10 @@ ListQuery compose(const QueryLists::Member &member, const QueryConditions &c)
         if (text.isEmpty())
             continue;
         if (f.deptPicker && text.startsWith(u'\\')) {
-            q.where += DeptSubtreeCondition(f.column, text, q.values, nextParam(q)).mid(1);
+            q.where += DeptSubtreeCondition(f.column, text, q.values, q.nextParam()).mid(1);
             continue;
         }
-        addLike(q, f.column, f.match == Match::Prefix ? LikePattern::startsWith(text) : LikePattern::contains(text));
+        q.andLike(f.column, f.match == Match::Prefix ? LikePattern::startsWith(text) : LikePattern::contains(text));
     }
     return q;
 }
