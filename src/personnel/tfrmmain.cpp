@@ -262,7 +262,8 @@ void TFrmMain::FormShow()
     // A failed backup has given its message; the start goes on regardless.
     if (m_dm && AutoBackup::ShouldAutoBackup(AutoBackupMode, QDate::currentDate()))
         m_dm->AutoBackup();
-    m_browser->RefreshEmployees();
+    // The layout first, then one reading of the list: filling the item list
+    // opens the list with its "全部" row.
     LoadGridLayout(m_browser->grid(), QStringLiteral("empmain"));
     m_browser->FillItemList(EmployeeListQuery::itemValuesSql(0), 0);
 
