@@ -145,10 +145,11 @@ public:
     // analysed or have grown many times since, so it rarely does any work.
     // No analysis_limit: a sample of a few thousand rows makes the flag index
     // look selective and leads the planner astray.
-    QStringList beforeClose() const override
+    QStringList refreshStatistics() const override
     {
         return {QStringLiteral("PRAGMA optimize")};
     }
+    QStringList beforeClose() const override { return refreshStatistics(); }
 };
 
 class PostgresDialect final : public SqlDialect

@@ -47,6 +47,9 @@ public:
     virtual QStringList sessionSetup() const = 0;
     // Statements run before the connection closes (failures are of no consequence).
     virtual QStringList beforeClose() const { return {}; }
+    // Statements that bring the planner's statistics up to date after many
+    // rows changed, where that is cheap (failures are of no consequence).
+    virtual QStringList refreshStatistics() const { return {}; }
     // True when the connected database holds no tables at all.
     virtual bool isEmpty(const QSqlDatabase &db) const = 0;
     virtual bool tableExists(const QSqlDatabase &db, const QString &table) const = 0;

@@ -2,6 +2,7 @@
 
 #include "app/identitynumber.h"
 #include "app/nodate.h"
+#include "app/sqldialect.h"
 #include "app/writetransaction.h"
 #include "import/cellformat.h"
 
@@ -377,7 +378,7 @@ bool ImportPreview::write(const QSqlDatabase &db, QString *error) const
     }
     const QString sql = QStringLiteral("insert into %1(%2) values(%3)")
                             .arg(Schema::table(m_table)->name, fields.join(u','), names.join(u','));
-    return WriteTransaction::run(
+    const bool written = WriteTransaction::run(
         db,
         [&](WriteTransaction &tx) {
             QSqlQuery q(tx.database());
@@ -394,6 +395,16 @@ bool ImportPreview::write(const QSqlDatabase &db, QString *error) const
             return true;
         },
         error);
+    // Many new rows change what the planner should know of the table; the
+    // statistics are refreshed where that is cheap (SQLite analyses only
+    // what changed enough). A failure here costs only speed.
+    if (written) {
+        for (const QString &sql : SqlDialect::of(db).refreshStatistics()) {
+            QSqlQuery stats(db);
+            stats.exec(sql);
+        }
+    }
+    return written;
 }
 
 int ImportPreview::rowCount(const QModelIndex &parent) const
