@@ -23,7 +23,7 @@ int printHelp();
 
 int printVersion()
 {
-    std::printf("%s %s\n", qPrintable(ApplicationTitle), qPrintable(ProductVersion));
+    std::printf("%s %s\n", qPrintable(ProductTitle.trimmed()), qPrintable(ProductVersion));
     return 0;
 }
 
