@@ -14,6 +14,7 @@
 #include "widgets/employeepicker.h"
 #include "widgets/filedialogs.h"
 #include "widgets/keyfilter.h"
+#include "widgets/moneybox.h"
 #include "widgets/modal.h"
 
 #include <QCheckBox>
@@ -121,15 +122,9 @@ void EventEditor::buildFields()
             w = s;
             break;
         }
-        case K::Money: {
-            auto *s = new QDoubleSpinBox(this);
-            s->setDecimals(4);
-            s->setRange(-1e12, 1e12);
-            s->setPrefix(QStringLiteral("￥"));
-            s->setGroupSeparatorShown(true);
-            w = s;
+        case K::Money:
+            w = NewMoneyBox(this);
             break;
-        }
         case K::CheckText:
         case K::CheckBool:
             w = new QCheckBox(f.caption, this);

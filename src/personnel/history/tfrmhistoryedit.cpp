@@ -12,6 +12,7 @@
 #include "widgets/desktop.h"
 #include "widgets/filedialogs.h"
 #include "widgets/keyfilter.h"
+#include "widgets/moneybox.h"
 #include "widgets/modal.h"
 
 #include <QCheckBox>
@@ -227,15 +228,9 @@ QWidget *TfrmHistoryEdit::makeControl(const HistoryField &f)
         w = spin;
         break;
     }
-    case K::Money: {
-        auto *spin = new QDoubleSpinBox(this);
-        spin->setDecimals(4);
-        spin->setRange(-1e12, 1e12);
-        spin->setPrefix(QStringLiteral("￥"));
-        spin->setGroupSeparatorShown(true);
-        w = spin;
+    case K::Money:
+        w = NewMoneyBox(this);
         break;
-    }
     case K::Check:
         w = new QCheckBox(f.label, this);
         break;
