@@ -1,13 +1,23 @@
 // The name index behind the contains-search on employee names: the lists find
-// exactly what a plain LIKE finds, on both engines, and the index follows every
-// write to t_Employee at once, including statements that know nothing of it.
+// exactly what a plain LIKE finds, and typed ASCII letters also find names by
+// the initials of their pinyin, on both engines; the index follows every write
+// to t_Employee at once, including statements that know nothing of it.
 #include "app/database.h"
 #include "app/likepattern.h"
 #include "db/databasecreator.h"
 #include "db/namesearchindex.h"
+#include "db/pinyininitials.h"
 #include "db/schema.h"
 #include "grid/sqlpagemodel.h"
+#include "import/importmapping.h"
+#include "import/importpreview.h"
+#include "import/sheetbook.h"
+#include "personnel/employeecommands.h"
 #include "personnel/employeelistquery.h"
+#include "personnel/employeepickerquery.h"
+#include "personnel/employeerecord.h"
+#include "personnel/employeesave.h"
+#include "messagespy.h"
 #include "testdatabase.h"
 
 #include <QTest>
@@ -36,6 +46,7 @@ bool loadNames(const TestDatabase &t)
         QStringLiteral("aBC de"), QStringLiteral("O'Neil 50%_x"), QStringLiteral("阿卜杜·热合曼"), LongName,
         QStringLiteral("ÉCOLE école"), QStringLiteral("100%"), QStringLiteral("a_b"), QStringLiteral("ab"),
         QStringLiteral("小明王"), QString(), QVariant(QMetaType(QMetaType::QString)), QStringLiteral("𠀀字"),
+        QStringLiteral("单田芳"), QStringLiteral("曾小贤"),
     };
     int n = 0;
     for (const QVariant &name : names) {
@@ -76,12 +87,22 @@ ListQuery nameSearch(const QString &typed)
     return compose(f);
 }
 
-// What the plain LIKE finds among the working employees: the reference.
-QStringList byLike(const TestDatabase &t, const QString &typed)
+// What the plain LIKE finds among the working employees, and, for typed ASCII
+// letters and digits, the names whose pinyin initials hold them: the reference.
+QStringList reference(const TestDatabase &t, const QString &typed)
 {
-    return t.column(QStringLiteral("select F_code from t_employee where F_useFlag = false and ")
-                        + LikePattern::condition(QStringLiteral("F_name"), QStringLiteral(":p")) + QStringLiteral(" order by F_ID"),
-                    {{QStringLiteral(":p"), LikePattern::contains(typed)}});
+    QStringList found = t.column(QStringLiteral("select F_code from t_employee where F_useFlag = false and ")
+                                     + LikePattern::condition(QStringLiteral("F_name"), QStringLiteral(":p")) + QStringLiteral(" order by F_ID"),
+                                 {{QStringLiteral(":p"), LikePattern::contains(typed)}});
+    const QStringList all = t.column(QStringLiteral("select F_code || '|' || coalesce(F_name, '') from t_employee "
+                                                    "where F_useFlag = false order by F_ID"));
+    QStringList out;
+    for (const QString &row : all) {
+        const QString code = row.section(u'|', 0, 0);
+        if (found.contains(code) || PinyinInitials::of(row.section(u'|', 1)).contains(typed.toLower()))
+            out << code;
+    }
+    return out;
 }
 
 } // namespace
@@ -99,6 +120,12 @@ private slots:
     }
     void followsEveryWrite();
     void upgradeFillsIndex();
+    void everyWriter_data()
+    {
+        TestDatabase::addEngineColumn();
+        TestDatabase::addEngineRows();
+    }
+    void everyWriter();
 };
 
 void TestNameSearch::sameAsLike_data()
@@ -122,9 +149,9 @@ void TestNameSearch::sameAsLike_data()
         {"three", "诸葛亮", L({"03"})},
         {"absent", "龘", {}},
         {"not side by side", "王明", {}},
-        {"latin any case", "AB", L({"04", "05", "12"})},
+        {"latin any case, and initials", "AB", L({"04", "05", "07", "11", "12"})},
         {"latin across a space", "c d", L({"05"})},
-        {"letters split by punctuation left out", "ab", L({"04", "05", "12"})},
+        {"punctuation kept by the name, not by its initials", "ab", L({"04", "05", "07", "11", "12"})},
         {"percent", "%", L({"06", "10"})},
         {"underscore", "_", L({"06", "11"})},
         {"percent then underscore", "%_", L({"06"})},
@@ -138,6 +165,15 @@ void TestNameSearch::sameAsLike_data()
         {"accented capital", "É", L({"09"})},
         {"outside the basic plane", "𠀀", L({"16"})},
         {"resigned left out", "离职", {}},
+        {"initials", "zs", L({"01"})},
+        {"initials of a whole name", "wxm", L({"02"})},
+        {"initials inside", "xm", L({"02", "13"})},
+        {"initials in capitals", "ZGL", L({"03"})},
+        {"one initial", "x", L({"02", "06", "13", "18"})},
+        {"surname reading first", "stf", L({"17"})},
+        {"plain reading later", "zxx", L({"18"})},
+        {"surname reading only first", "dtf", {}},
+        {"initials and a character do not mix", "z三", {}},
     };
     for (const auto &[engineTag, engine] : {std::pair{"sqlite", DbEngine::Sqlite}, std::pair{"postgresql", DbEngine::PostgreSql}}) {
         if (engine == DbEngine::PostgreSql && !TestDatabase::postgresConfigured())
@@ -147,7 +183,8 @@ void TestNameSearch::sameAsLike_data()
     }
 }
 
-// The index only narrows: every pattern gives the LIKE's own rows.
+// Every pattern gives the LIKE's own rows, and the initials' for letters: in
+// the main list (its count from the index alone), the query dialog and the picker.
 void TestNameSearch::sameAsLike()
 {
     QFETCH(DbEngine, engine);
@@ -157,20 +194,27 @@ void TestNameSearch::sameAsLike()
     QVERIFY2(t.ok(), qPrintable(t.error()));
     QVERIFY(loadNames(t));
 
-    const QStringList reference = byLike(t, typed);
+    const QStringList wanted = reference(t, typed);
     const ListQuery q = nameSearch(typed);
-    QCOMPARE(codes(q), reference);
+    QVERIFY(!q.countText.isEmpty());
+    QCOMPARE(codes(q), wanted);
 
     Conditions c;
     c.name = typed;
-    QCOMPARE(codes(compose(c)), reference);
+    c.use = 1;
+    QCOMPARE(codes(compose(c)), wanted);
+
+    EmployeePickerQuery::Filter picker;
+    picker.name = typed;
+    QStringList picked = codes(EmployeePickerQuery::compose(picker));
+    picked.sort();
+    QStringList sorted = wanted;
+    sorted.sort();
+    QCOMPARE(picked, sorted);
 
     // The fixture is read as LIKE reads it here; PostgreSQL's citext also folds É.
     if (engine == DbEngine::Sqlite)
-        QCOMPARE(reference, expected);
-    // A typed letter or digit goes through the index, which is what makes it fast.
-    const bool indexed = engine == DbEngine::Sqlite && !NameSearchIndex::matchQuery(typed).isEmpty();
-    QCOMPARE(q.where.contains(NameSearchIndex::Table), indexed);
+        QCOMPARE(wanted, expected);
 }
 
 void TestNameSearch::followsEveryWrite()
@@ -182,26 +226,42 @@ void TestNameSearch::followsEveryWrite()
 
     QVERIFY(insertEmployee(t, QStringLiteral("50"), QStringLiteral("欧阳修")));
     QCOMPARE(codes(nameSearch(QStringLiteral("阳修"))), QStringList{QStringLiteral("50")});
+    QCOMPARE(codes(nameSearch(QStringLiteral("oyx"))), QStringList{QStringLiteral("50")});
 
     QVERIFY_SQL(t, QStringLiteral("update t_employee set F_name = '欧阳锋' where F_code = '50'"));
     QCOMPARE(codes(nameSearch(QStringLiteral("阳修"))), QStringList());
+    QCOMPARE(codes(nameSearch(QStringLiteral("oyx"))), QStringList());
     QCOMPARE(codes(nameSearch(QStringLiteral("阳锋"))), QStringList{QStringLiteral("50")});
+    QCOMPARE(codes(nameSearch(QStringLiteral("oyf"))), QStringList{QStringLiteral("50")});
 
     // A change of other columns (the department change) keeps the row findable.
     QVERIFY_SQL(t, QStringLiteral("update t_employee set F_dept = '\\\\总公司\\人事部', F_deptID = 7 where F_code = '50'"));
     QCOMPARE(codes(nameSearch(QStringLiteral("欧阳"))), QStringList{QStringLiteral("50")});
 
-    QVERIFY_SQL(t, QStringLiteral("delete from t_employee where F_code = '50'"));
-    QCOMPARE(codes(nameSearch(QStringLiteral("欧阳"))), QStringList());
+    // Resigned: gone from the working list, its count included, found with the resigned.
+    QVERIFY_SQL(t, QStringLiteral("update t_employee set F_useFlag = true where F_code = '50'"));
+    SqlPageModel working;
+    QVERIFY(working.setQuery(nameSearch(QStringLiteral("欧阳"))));
+    QCOMPARE(working.rowCount(), 0);
+    Filter all;
+    all.searchColumn = nameColumn();
+    all.searchText = QStringLiteral("欧阳");
+    all.includeResigned = true;
+    QCOMPARE(codes(compose(all)), QStringList{QStringLiteral("50")});
 
-    if (engine == DbEngine::Sqlite) {
-        // One index row per employee: deletes leave nothing behind.
-        QCOMPARE(t.scalar(QStringLiteral("select count(*) from ") + NameSearchIndex::Table).toInt(),
-                 t.scalar(QStringLiteral("select count(*) from t_employee")).toInt());
-    }
+    QVERIFY_SQL(t, QStringLiteral("delete from t_employee where F_code = '50'"));
+    QCOMPARE(codes(compose(all)), QStringList());
+
+    // Deletes leave no key behind; every employee with a name has his keys.
+    QCOMPARE(t.scalar(QStringLiteral("select count(*) from ") + NameSearchIndex::Table
+                      + QStringLiteral(" where F_empID not in (select F_ID from t_employee)")).toInt(), 0);
+    QCOMPARE(t.scalar(QStringLiteral("select count(*) from t_employee e where F_name <> '' and not exists "
+                                     "(select 1 from %1 k where k.F_empID = e.F_ID and k.F_useFlag = e.F_useFlag)")
+                          .arg(NameSearchIndex::Table)).toInt(), 0);
 }
 
-// A database of the previous version has names but no index: opening it fills the index.
+// A database of version 5 has the older character index and no keys: opening
+// it replaces the one by the other and fills the keys from the stored names.
 void TestNameSearch::upgradeFillsIndex()
 {
     TestDatabase t(DbEngine::Sqlite);
@@ -209,22 +269,79 @@ void TestNameSearch::upgradeFillsIndex()
     QVERIFY(loadNames(t));
     for (const char *trigger : {"tr_employee_name_ins", "tr_employee_name_del", "tr_employee_name_upd"})
         QVERIFY_SQL(t, QStringLiteral("drop trigger %1").arg(QLatin1String(trigger)));
-    QVERIFY_SQL(t, QStringLiteral("drop table ") + NameSearchIndex::Table);
-    QVERIFY_SQL(t, QStringLiteral("drop index ix_employee_dept_useflag"));
-    QVERIFY_SQL(t, QStringLiteral("update cfg_schema set F_version = 4"));
+    for (const QString &table : {NameSearchIndex::Table, NameSearchIndex::PinyinTable, QStringLiteral("t_NamePos")})
+        QVERIFY_SQL(t, QStringLiteral("drop table ") + table);
+    // What version 5 had in their place.
+    QVERIFY_SQL(t, QStringLiteral("create virtual table t_EmpNameFts using fts5(F_chars)"));
+    QVERIFY_SQL(t, QStringLiteral("create trigger tr_employee_name_ins after insert on t_Employee begin "
+                                  "insert into t_EmpNameFts(rowid, F_chars) values(new.F_ID, new.F_name); end"));
+    QVERIFY_SQL(t, QStringLiteral("update cfg_schema set F_version = 5"));
     Database::close();
 
     const Database::Result r = Database::open(t.settings(), false);
     QVERIFY2(r.ok(), qPrintable(r.message));
     QCOMPARE(DatabaseCreator::storedVersion(t.db()), Schema::CurrentVersion);
-    QCOMPARE(t.scalar(QStringLiteral("select count(*) from sqlite_master where name = 'ix_employee_dept_useflag'")).toInt(), 1);
+    QCOMPARE(t.scalar(QStringLiteral("select count(*) from sqlite_master where name = 't_EmpNameFts'")).toInt(), 0);
     QCOMPARE(codes(nameSearch(QStringLiteral("小明"))), (QStringList{QStringLiteral("02"), QStringLiteral("13")}));
+    QCOMPARE(codes(nameSearch(QStringLiteral("stf"))), QStringList{QStringLiteral("17")});
     QVERIFY(insertEmployee(t, QStringLiteral("50"), QStringLiteral("欧阳修")));
     QCOMPARE(codes(nameSearch(QStringLiteral("阳修"))), QStringList{QStringLiteral("50")});
 
     // Running the step again on an up-to-date database changes nothing.
-    QVERIFY(DatabaseCreator::upgrade(t.db(), 4, nullptr));
+    QVERIFY(DatabaseCreator::upgrade(t.db(), 5, nullptr));
     QCOMPARE(codes(nameSearch(QStringLiteral("小明"))), (QStringList{QStringLiteral("02"), QStringLiteral("13")}));
+    QCOMPARE(codes(nameSearch(QStringLiteral("oyx"))), QStringList{QStringLiteral("50")});
+}
+
+// Every path that writes a name leaves it findable at once, by its characters
+// and by its initials: the editor's save, the import, the department change,
+// and a statement that knows nothing of the index.
+void TestNameSearch::everyWriter()
+{
+    QFETCH(DbEngine, engine);
+    TestDatabase t(engine);
+    QVERIFY2(t.ok(), qPrintable(t.error()));
+    MessageSpy spy;
+
+    EmployeeRecord r;
+    r.setText(QStringLiteral("F_code"), QStringLiteral("E1"));
+    r.setText(QStringLiteral("F_name"), QStringLiteral("司马光"));
+    const EmployeeSave::Result saved = EmployeeSave::save(t.db(), r);
+    QCOMPARE(int(saved.outcome), int(EmployeeSave::Saved));
+    QCOMPARE(codes(nameSearch(QStringLiteral("马光"))), QStringList{QStringLiteral("E1")});
+    QCOMPARE(codes(nameSearch(QStringLiteral("smg"))), QStringList{QStringLiteral("E1")});
+
+    // Changed in the editor: the old name's keys go.
+    std::optional<EmployeeRecord> changed = EmployeeRecord::read(t.db(), saved.id);
+    QVERIFY(changed);
+    changed->setText(QStringLiteral("F_name"), QStringLiteral("司马迁"));
+    QCOMPARE(int(EmployeeSave::save(t.db(), *changed).outcome), int(EmployeeSave::Saved));
+    QCOMPARE(codes(nameSearch(QStringLiteral("smg"))), QStringList());
+    QCOMPARE(codes(nameSearch(QStringLiteral("smq"))), QStringList{QStringLiteral("E1")});
+
+    SheetTable sheet;
+    sheet.name = QStringLiteral("员工");
+    sheet.headers = {QStringLiteral("员工编号"), QStringLiteral("员工名称")};
+    sheet.rows = {{{SheetCell::Text, QStringLiteral("E2")}, {SheetCell::Text, QStringLiteral("欧阳询")}},
+                  {{SheetCell::Text, QStringLiteral("E3")}, {SheetCell::Text, QStringLiteral("上官婉儿")}}};
+    QList<ImportMappingRow> mapping;
+    QVERIFY(ImportMapping::load(t.db(), QStringLiteral("t_employee"), &mapping));
+    ImportMapping::match(mapping, sheet.headers);
+    ImportPreview preview;
+    preview.setTarget(QStringLiteral("t_employee"), mapping);
+    QVERIFY(preview.loadExistingCodes(t.db()));
+    QVERIFY(preview.build(sheet));
+    QString why;
+    QVERIFY2(preview.write(t.db(), &why), qPrintable(why));
+    QCOMPARE(codes(nameSearch(QStringLiteral("阳询"))), QStringList{QStringLiteral("E2")});
+    QCOMPARE(codes(nameSearch(QStringLiteral("sgwe"))), QStringList{QStringLiteral("E3")});
+
+    QVERIFY(EmployeeCommands::ChangeDepartment(t.db(), {saved.id}, QStringLiteral("\\\\总公司\\人事部")));
+    QCOMPARE(codes(nameSearch(QStringLiteral("司马"))), QStringList{QStringLiteral("E1")});
+
+    QVERIFY_SQL(t, QStringLiteral("update t_employee set F_name = '诸葛瑾' where F_code = 'E2'"));
+    QCOMPARE(codes(nameSearch(QStringLiteral("zgj"))), QStringList{QStringLiteral("E2")});
+    QCOMPARE(codes(nameSearch(QStringLiteral("阳询"))), QStringList());
 }
 
 QTEST_MAIN(TestNameSearch)

@@ -114,7 +114,7 @@ bool createSchema(const QSqlDatabase &db, const QString &backupFolder, QString *
                 if (!tx.exec(sql))
                     return false;
             }
-            return insertSeed(tx, backupFolder);
+            return NameSearchIndex::fillPinyin(tx) && insertSeed(tx, backupFolder);
         },
         error);
 }
@@ -142,6 +142,7 @@ bool upgrade(const QSqlDatabase &db, int fromVersion, QString *error)
         UpgradeSteps::to3,
         UpgradeSteps::to4,
         UpgradeSteps::to5,
+        UpgradeSteps::to6,
     };
     static_assert(std::size(steps) + 1 == Schema::CurrentVersion, "one upgrade step per version");
     return WriteTransaction::run(

@@ -1,83 +1,197 @@
 #include "db/namesearchindex.h"
 
-#include "app/likepattern.h"
+#include "app/writetransaction.h"
+#include "db/pinyininitials.h"
+
+#include <QSqlQuery>
 
 namespace NameSearchIndex {
 
 namespace {
 
-// "substr(x,1,1)||' '||substr(x,2,1)..." : the name with a space after each
-// character (SQLite has no loop in a trigger, so the characters are spelt out;
-// the column's CHECK keeps every name within IndexedLength).
-QString spacedExpr(const QString &name)
+const QString PositionTable = QStringLiteral("t_NamePos");
+
+// The initials of the name in `name`, spelt out character by character:
+// SQLite has no loop in a trigger, and a common table expression is not
+// allowed there either. The first character takes its surname reading.
+QString sqliteInitialsExpr(const QString &name)
 {
     QStringList parts;
     parts.reserve(IndexedLength);
-    for (int i = 1; i <= IndexedLength; ++i)
-        parts << QStringLiteral("substr(%1,%2,1)").arg(name).arg(i);
-    return parts.join(QStringLiteral("||' '||"));
+    for (int i = 1; i <= IndexedLength; ++i) {
+        const QString lookup = QStringLiteral("coalesce((select %1 from %2 where F_char = substr(%3,%4,1)),'')")
+                                   .arg(i == 1 ? QStringLiteral("F_surname") : QStringLiteral("F_initial"), PinyinTable, name)
+                                   .arg(i);
+        parts << (i == 1 ? lookup : QStringLiteral("case when length(%1) >= %2 then %3 else '' end").arg(name).arg(i).arg(lookup));
+    }
+    return parts.join(QStringLiteral("||"));
 }
 
-QString insertFor(const QString &row)
+// Every piece of every text in the derived table `texts` (columns v, f, id):
+// a start position and a length from the table of positions.
+QString sqlitePieces(const QString &texts)
 {
-    return QStringLiteral("insert into %1(rowid, F_chars) values(%2.F_ID, %3);")
-        .arg(Table, row, spacedExpr(row + QStringLiteral(".F_name")));
+    return QStringLiteral("select substr(s.v, a.F_n, b.F_n), s.f, s.id from (%1) as s "
+                          "join %2 as a on a.F_n <= length(s.v) "
+                          "join %2 as b on b.F_n <= length(s.v) - a.F_n + 1")
+        .arg(texts, PositionTable);
+}
+
+QString sqliteKeysOf(const QString &row)
+{
+    const QString name = row + QStringLiteral(".F_name");
+    return QStringLiteral("insert or ignore into %1(F_key, F_useFlag, F_empID) ").arg(Table)
+        + sqlitePieces(QStringLiteral("select lower(%1) as v, %2.F_useFlag as f, %2.F_ID as id union all "
+                                      "select %3, %2.F_useFlag, %2.F_ID")
+                           .arg(name, row, sqliteInitialsExpr(name)))
+        + u';';
+}
+
+QStringList sqliteCreate()
+{
+    QStringList positions;
+    for (int i = 1; i <= IndexedLength; ++i)
+        positions << QStringLiteral("(%1)").arg(i);
+    return {
+        QStringLiteral("create table if not exists %1 (F_n integer primary key)").arg(PositionTable),
+        QStringLiteral("insert or ignore into %1(F_n) values %2").arg(PositionTable, positions.join(u',')),
+        QStringLiteral("create table if not exists %1 (F_char text not null primary key, F_initial text not null, "
+                       "F_surname text not null) without rowid").arg(PinyinTable),
+        // The working flag inside the key: the count of a search reads the index alone.
+        QStringLiteral("create table if not exists %1 (F_key text not null, F_useFlag boolean not null, "
+                       "F_empID integer not null, primary key (F_key, F_useFlag, F_empID)) without rowid").arg(Table),
+        QStringLiteral("create index if not exists ix_empnamekey_emp on %1 (F_empID)").arg(Table),
+        QStringLiteral("create trigger if not exists tr_employee_name_ins after insert on t_Employee begin %1 end")
+            .arg(sqliteKeysOf(QStringLiteral("new"))),
+        QStringLiteral("create trigger if not exists tr_employee_name_del after delete on t_Employee begin "
+                       "delete from %1 where F_empID = old.F_ID; end").arg(Table),
+        QStringLiteral("create trigger if not exists tr_employee_name_upd after update of F_ID, F_name, F_useFlag on t_Employee begin "
+                       "delete from %1 where F_empID = old.F_ID; %2 end").arg(Table, sqliteKeysOf(QStringLiteral("new"))),
+    };
+}
+
+QStringList postgresCreate()
+{
+    return {
+        QStringLiteral("create table if not exists %1 (F_char text not null primary key, F_initial text not null, "
+                       "F_surname text not null)").arg(PinyinTable),
+        // Keys compare byte by byte: equality is all a search asks of them.
+        QStringLiteral("create table if not exists %1 (F_key text collate \"C\" not null, F_useFlag boolean not null, "
+                       "F_empID integer not null, primary key (F_key, F_useFlag, F_empID))").arg(Table),
+        QStringLiteral("create index if not exists ix_empnamekey_emp on %1 (F_empID)").arg(Table),
+        QStringLiteral("create or replace function hr_name_initials(p_name text) returns text language sql stable as $$ "
+                       "select string_agg(case when i = 1 then p.F_surname else p.F_initial end, '' order by i) "
+                       "from generate_series(1, char_length(p_name)) as i "
+                       "join %1 as p on p.F_char = substr(p_name, i, 1) $$").arg(PinyinTable),
+        QStringLiteral("create or replace function hr_employee_name_keys() returns trigger language plpgsql as $$ "
+                       "begin "
+                       "if tg_op <> 'INSERT' then delete from %1 where F_empID = old.F_ID; end if; "
+                       "if tg_op <> 'DELETE' then "
+                       "insert into %1 (F_key, F_useFlag, F_empID) "
+                       "select distinct substr(s.v, a, b), new.F_useFlag, new.F_ID "
+                       "from (select lower(new.F_name::text) as v union all select hr_name_initials(new.F_name::text)) as s "
+                       "cross join lateral generate_series(1, char_length(s.v)) as a "
+                       "cross join lateral generate_series(1, char_length(s.v) - a + 1) as b "
+                       "on conflict do nothing; "
+                       "end if; "
+                       "return null; "
+                       "end $$").arg(Table),
+        QStringLiteral("create or replace trigger tr_employee_name_keys after insert or delete or update of F_ID, F_name, F_useFlag "
+                       "on t_Employee for each row execute function hr_employee_name_keys()"),
+    };
 }
 
 } // namespace
 
 QStringList createStatements(DbEngine engine)
 {
-    if (engine != DbEngine::Sqlite)
-        return {};
-    // Every letter, digit and unassigned code point is a token; punctuation
-    // separates, which only lets more rows through to the LIKE.
-    return {
-        QStringLiteral("create virtual table if not exists %1 using fts5(F_chars, "
-                       "tokenize = \"unicode61 remove_diacritics 0 categories 'L* N* Co Cn'\")")
-            .arg(Table),
-        QStringLiteral("create trigger if not exists tr_employee_name_ins after insert on t_Employee begin %1 end").arg(insertFor(QStringLiteral("new"))),
-        QStringLiteral("create trigger if not exists tr_employee_name_del after delete on t_Employee begin "
-                       "delete from %1 where rowid = old.F_ID; end").arg(Table),
-        QStringLiteral("create trigger if not exists tr_employee_name_upd after update of F_ID, F_name on t_Employee begin "
-                       "delete from %1 where rowid = old.F_ID; %2 end").arg(Table, insertFor(QStringLiteral("new"))),
-    };
+    return engine == DbEngine::Sqlite ? sqliteCreate() : postgresCreate();
+}
+
+bool fillPinyin(WriteTransaction &tx)
+{
+    // Three strings of one length, the n-th character of each one row: the
+    // whole table in one statement on both engines.
+    QString chars, initials, surnames;
+    for (const PinyinInitials::Entry &e : PinyinInitials::entries()) {
+        chars += QString::fromUcs4(&e.ch, 1);
+        initials += QLatin1Char(e.initial);
+        surnames += QLatin1Char(e.surname);
+    }
+    const bool sqlite = SqlDialect::of(tx.database()).engine() == DbEngine::Sqlite;
+    QSqlQuery q(tx.database());
+    q.prepare(sqlite ? QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < length(:c)) "
+                                      "insert or ignore into %1(F_char, F_initial, F_surname) "
+                                      "select substr(:c, i, 1), substr(:i, i, 1), substr(:s, i, 1) from n")
+                           .arg(PinyinTable)
+                     : QStringLiteral("insert into %1(F_char, F_initial, F_surname) "
+                                      "select substr(cast(:c as text), i, 1), substr(cast(:i as text), i, 1), substr(cast(:s as text), i, 1) "
+                                      "from generate_series(1, char_length(cast(:c as text))) as i on conflict do nothing")
+                           .arg(PinyinTable));
+    q.bindValue(QStringLiteral(":c"), chars);
+    q.bindValue(QStringLiteral(":i"), initials);
+    q.bindValue(QStringLiteral(":s"), surnames);
+    return tx.exec(q);
 }
 
 QStringList fillStatements(DbEngine engine)
 {
+    if (engine == DbEngine::Sqlite) {
+        // In key order, so the index is written front to back rather than at random.
+        return {QStringLiteral("delete from %1").arg(Table),
+                QStringLiteral("insert or ignore into %1(F_key, F_useFlag, F_empID) ").arg(Table)
+                    + sqlitePieces(QStringLiteral("select lower(F_name) as v, F_useFlag as f, F_ID as id from t_Employee union all "
+                                                  "select %1, F_useFlag, F_ID from t_Employee")
+                                       .arg(sqliteInitialsExpr(QStringLiteral("F_name"))))
+                    + QStringLiteral(" order by 1, 2, 3")};
+    }
+    return {QStringLiteral("delete from %1").arg(Table),
+            QStringLiteral("insert into %1 (F_key, F_useFlag, F_empID) "
+                           "select distinct substr(s.v, a, b), s.f, s.id "
+                           "from (select lower(F_name::text) as v, F_useFlag as f, F_ID as id from t_Employee union all "
+                           "select hr_name_initials(F_name::text), F_useFlag, F_ID from t_Employee) as s "
+                           "cross join lateral generate_series(1, char_length(s.v)) as a "
+                           "cross join lateral generate_series(1, char_length(s.v) - a + 1) as b")
+                .arg(Table)};
+}
+
+QStringList dropOldStatements(DbEngine engine)
+{
     if (engine != DbEngine::Sqlite)
         return {};
-    return {QStringLiteral("delete from %1").arg(Table),
-            QStringLiteral("insert into %1(rowid, F_chars) select F_ID, %2 from t_Employee")
-                .arg(Table, spacedExpr(QStringLiteral("F_name")))};
+    return {QStringLiteral("drop trigger if exists tr_employee_name_ins"),
+            QStringLiteral("drop trigger if exists tr_employee_name_del"),
+            QStringLiteral("drop trigger if exists tr_employee_name_upd"),
+            QStringLiteral("drop table if exists t_EmpNameFts")};
 }
 
-QString matchQuery(const QString &typed)
+bool answers(const QString &typed)
 {
-    QStringList chars;
-    for (const char32_t c : typed.toUcs4()) {
-        if (QChar::isLetterOrNumber(c))
-            chars << QString::fromUcs4(&c, 1);
-    }
-    if (chars.isEmpty())
-        return {};
-    return u'"' + chars.join(u' ') + u'"';
+    return !typed.isEmpty();
 }
 
-QString containsCondition(DbEngine engine, const QString &keyField, const QString &nameField,
-                          const QString &typed, const QString &pattern, const QString &param,
-                          QVariantMap &values)
+namespace {
+
+QString keyLookup(const QString &what, const QString &param, std::optional<bool> resigned)
 {
-    values.insert(param, pattern);
-    const QString like = LikePattern::condition(nameField, param);
-    const QString match = engine == DbEngine::Sqlite ? matchQuery(typed) : QString();
-    if (match.isEmpty())
-        return like;
-    const QString matchParam = param + QStringLiteral("fts");
-    values.insert(matchParam, match);
-    return QStringLiteral("%1 in (select rowid from %2 where %2 match %3) and %4")
-        .arg(keyField, Table, matchParam, like);
+    QString sql = QStringLiteral("select %1 from %2 where F_key = lower(cast(%3 as text))").arg(what, Table, param);
+    if (resigned)
+        sql += *resigned ? QStringLiteral(" and F_useFlag = true") : QStringLiteral(" and F_useFlag = false");
+    return sql;
+}
+
+} // namespace
+
+QString containsCondition(const QString &keyField, const QString &typed, const QString &param,
+                          QVariantMap &values, std::optional<bool> resigned)
+{
+    values.insert(param, typed);
+    return QStringLiteral("%1 in (%2)").arg(keyField, keyLookup(QStringLiteral("F_empID"), param, resigned));
+}
+
+QString countStatement(const QString &param, std::optional<bool> resigned)
+{
+    return keyLookup(QStringLiteral("count(*)"), param, resigned);
 }
 
 } // namespace NameSearchIndex

@@ -6,33 +6,48 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <optional>
+
+class WriteTransaction;
+
 // The index behind contains-searches on employee names. A LIKE '%x%' cannot
-// use an ordinary index, so on SQLite every name is also kept, one character
-// a token, in the FTS5 table t_EmpNameFts: a phrase of the typed characters
-// finds every name that holds them side by side. Triggers on t_Employee keep
-// it, so every statement that writes a name (editor, import, a hand-written
-// update) keeps it without knowing about it.
+// use an ordinary index, so every employee's name is also kept as its search
+// keys in t_EmpNameKey: every piece of the name, lower-cased as the lists'
+// LIKE compares it, and every piece of the initials of its pinyin (张三 gives
+// zs, z, s), each with the employee's working flag. A search is then one
+// lookup of the typed text among the keys, and counting the working employees
+// whose name holds a common character reads the index alone.
 //
-// The index only narrows the rows; the LIKE stays in the condition, so the
-// result is exactly that of the LIKE alone (escapes, ASCII-only case folding).
+// Triggers on t_Employee keep the keys (the initials through the table
+// t_PinyinInitial, one row per character), so every statement that writes a
+// name, a flag or deletes an employee keeps them without knowing about them:
+// the editor, the import, a hand-written update.
 namespace NameSearchIndex {
 
-inline const QString Table = QStringLiteral("t_EmpNameFts");
+inline const QString Table = QStringLiteral("t_EmpNameKey");
+inline const QString PinyinTable = QStringLiteral("t_PinyinInitial");
 inline constexpr int IndexedLength = 50;   // F_name's width, held by its CHECK
 
-// The index table and its triggers, for a new database or an upgrade.
+// The tables, functions and triggers, for a new database or an upgrade.
 QStringList createStatements(DbEngine engine);
-// Fills the index from the names already stored (after createStatements on an older database).
+// Fills t_PinyinInitial from the program's own table of initials.
+bool fillPinyin(WriteTransaction &tx);
+// The keys of the names already stored (after createStatements on an older database).
 QStringList fillStatements(DbEngine engine);
+// What an older build's index left behind (the FTS table and its triggers).
+QStringList dropOldStatements(DbEngine engine);
 
-// The FTS5 query for the typed text (already trimmed): the phrase of its
-// letters and digits; empty when it holds none, and then only the LIKE can tell.
-QString matchQuery(const QString &typed);
+// Whether the index can answer a search for the typed text (trimmed): it can
+// for anything but an empty box, which keeps every name that holds something.
+bool answers(const QString &typed);
 
-// "F_ID in (...) and F_name like :p ESCAPE '!'" with both values bound, or the
-// plain LIKE where the index cannot help. `pattern` is the escaped LIKE pattern.
-QString containsCondition(DbEngine engine, const QString &keyField, const QString &nameField,
-                          const QString &typed, const QString &pattern, const QString &param,
-                          QVariantMap &values);
+// "<keyField> in (select F_empID from t_EmpNameKey where F_key = lower(:p) ...)",
+// the typed text bound as `param`. `working` narrows to the working employees
+// (false) or the resigned (true) within the index itself.
+QString containsCondition(const QString &keyField, const QString &typed, const QString &param,
+                          QVariantMap &values, std::optional<bool> resigned = std::nullopt);
+
+// The count of the employees the condition above finds, from the index alone.
+QString countStatement(const QString &param, std::optional<bool> resigned);
 
 } // namespace NameSearchIndex

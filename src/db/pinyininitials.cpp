@@ -77,24 +77,12 @@ QString of(const QString &name)
     const QList<uint> chars = name.toUcs4();
     QString out;
     out.reserve(chars.size());
+    // The first character is read as a surname, as the database's triggers read it.
     qsizetype i = 0;
-    // Leading characters without an initial (a stray space or dot) do not
-    // move the surname reading off the name's first real character.
-    while (i < chars.size() && !initialOf(chars[i]))
+    if (!chars.isEmpty()) {
+        if (const char c = surnameInitialOf(chars[i]))
+            out += QLatin1Char(c);
         ++i;
-    if (i < chars.size()) {
-        if (i + 1 < chars.size()) {
-            for (const PinyinTable::CompoundSurname &c : PinyinTable::compoundSurnames()) {
-                if (c.first == chars[i] && c.second == chars[i + 1]) {
-                    out += QLatin1Char(c.firstInitial);
-                    out += QLatin1Char(c.secondInitial);
-                    i += 2;
-                    break;
-                }
-            }
-        }
-        if (out.isEmpty())
-            out += QLatin1Char(surnameInitialOf(chars[i++]));
     }
     for (; i < chars.size(); ++i) {
         if (const char c = initialOf(chars[i]))

@@ -19,9 +19,8 @@ char initialOf(char32_t c);
 // As initialOf, but by the character's reading as a surname.
 char surnameInitialOf(char32_t c);
 
-// The initials of a whole name: the first character that has one by its
-// surname reading (two-character surnames such as 万俟 and 长孙 are read as
-// such), the rest by their plain readings. Characters without an initial
+// The initials of a whole name: the first character by its surname reading,
+// the rest by their plain readings. Characters without an initial
 // (spaces, ·, punctuation, rare ideographs) give nothing.
 QString of(const QString &name);
 

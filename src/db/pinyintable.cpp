@@ -350,19 +350,9 @@ constexpr SurnameOverride kSurnames[] = {
     {0x90D7, 'x'}, // 郗
 };
 
-// Two-character surnames read otherwise than character by character (万俟 mo qi).
-constexpr CompoundSurname kCompounds[] = {
-    {0x4E07, 0x4FDF, 'm', 'q'}, // 万俟
-    {0x5B50, 0x8F66, 'z', 'j'}, // 子车
-    {0x5C09, 0x8FDF, 'y', 'c'}, // 尉迟
-    {0x6FB9, 0x53F0, 't', 't'}, // 澹台
-    {0x957F, 0x5B59, 'z', 's'}, // 长孙
-};
-
 } // namespace
 
 std::span<const Group> groups() { return kGroups; }
 std::span<const SurnameOverride> surnameOverrides() { return kSurnames; }
-std::span<const CompoundSurname> compoundSurnames() { return kCompounds; }
 
 } // namespace PinyinTable

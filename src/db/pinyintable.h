@@ -19,17 +19,7 @@ struct SurnameOverride {
     char initial;
 };
 
-// A two-character surname whose initials differ from those of its characters
-// taken one by one.
-struct CompoundSurname {
-    char16_t first;
-    char16_t second;
-    char firstInitial;
-    char secondInitial;
-};
-
 std::span<const Group> groups();
 std::span<const SurnameOverride> surnameOverrides();
-std::span<const CompoundSurname> compoundSurnames();
 
 } // namespace PinyinTable

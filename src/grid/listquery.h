@@ -18,8 +18,15 @@ struct ListQuery
     QVariantMap values;           // bound values of `where`
     QString baseOrder;            // the statement's own order, e.g. "F_code"; empty = by key
     QString key = QStringLiteral("F_ID");   // unique per row: the last sort key, so equal rows keep one order
+    // A statement that counts the same rows more cheaply than count(*) over
+    // from and where (an index that answers alone), with the same bound values; empty: none.
+    QString countText;
 
     QString selectText() const { return QStringLiteral("select ") + columns + QStringLiteral(" from ") + from + u' ' + where; }
+    QString countStatement() const
+    {
+        return countText.isEmpty() ? QStringLiteral("select count(*) from ") + from + u' ' + where : countText;
+    }
 
     // Conditions appended to `where`, their values bound under new names.
     QString nextParam() const { return QStringLiteral(":p%1").arg(values.size()); }

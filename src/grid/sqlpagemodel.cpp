@@ -118,8 +118,7 @@ bool SqlPageModel::runCount()
 {
     QSqlQuery q(database());
     q.setForwardOnly(true);
-    const QString sql = QStringLiteral("select count(*) from ") + m_query.from + u' ' + m_query.where;
-    if (!q.prepare(sql)) {
+    if (!q.prepare(m_query.countStatement())) {
         m_error = q.lastError();
         return false;
     }

@@ -27,19 +27,17 @@ ListQuery base()
     return q;
 }
 
-// A contains-search; on the name it goes through the name index first.
-void addContains(ListQuery &q, const QString &field, const QString &typed)
+// A contains-search; on the name it is a lookup among the name index's keys.
+// Answers the name parameter when the index took the search.
+QString addContains(ListQuery &q, const QString &field, const QString &typed, std::optional<bool> resigned = std::nullopt)
 {
-    if (field.compare(QLatin1String("F_name"), Qt::CaseInsensitive) != 0) {
+    if (field.compare(QLatin1String("F_name"), Qt::CaseInsensitive) != 0 || !NameSearchIndex::answers(typed)) {
         q.andLike(field, LikePattern::contains(typed));
-        return;
+        return {};
     }
-    const DbEngine engine = SqlDialect::of(QSqlDatabase::database(Database::ConnectionName, false)).engine();
     const QString param = q.nextParam();
-    q.where += QStringLiteral("and ")
-        + NameSearchIndex::containsCondition(engine, QStringLiteral("F_ID"), field, typed, LikePattern::contains(typed),
-                                             param, q.values)
-        + u' ';
+    q.where += QStringLiteral("and ") + NameSearchIndex::containsCondition(QStringLiteral("F_ID"), typed, param, q.values, resigned) + u' ';
+    return param;
 }
 
 } // namespace
@@ -115,12 +113,16 @@ QString itemValuesSql(int kind)
 ListQuery compose(const Filter &f)
 {
     ListQuery q = base();
+    const std::optional<bool> resigned = f.includeResigned ? std::nullopt : std::optional<bool>(false);
+    QString nameParam;
     if (f.searchColumn > 0 && f.searchColumn < searchColumns().size()) {
         // An empty value still keeps only the rows whose column holds something.
-        addContains(q, QString::fromLatin1(searchColumns().at(f.searchColumn).field), TypedText::singleLine(f.searchText).trimmed());
+        nameParam = addContains(q, QString::fromLatin1(searchColumns().at(f.searchColumn).field),
+                                TypedText::singleLine(f.searchText).trimmed(), resigned);
     }
     if (!f.includeResigned)
         q.where += QStringLiteral("and F_Useflag = false ");
+    const qsizetype conditions = q.values.size();
     if (f.leftPage == 0) {
         if (!f.itemValue.isEmpty() && f.itemKind >= 0 && f.itemKind < itemKinds().size())
             q.andCompare(QString::fromLatin1(itemKinds().at(f.itemKind).field), "=", f.itemValue);
@@ -128,6 +130,9 @@ ListQuery compose(const Filter &f)
         q.where += DeptSubtreeCondition(QStringLiteral("F_dept"), f.deptPath, q.values,
                                         q.nextParam()).mid(1);
     }
+    // The name alone: the index counts its keys without reading a row.
+    if (!nameParam.isEmpty() && q.values.size() == conditions)
+        q.countText = NameSearchIndex::countStatement(nameParam, resigned);
     return q;
 }
 

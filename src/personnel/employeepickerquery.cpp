@@ -2,6 +2,7 @@
 
 #include "app/deptfilter.h"
 #include "app/likepattern.h"
+#include "db/namesearchindex.h"
 
 namespace EmployeePickerQuery {
 
@@ -21,8 +22,13 @@ ListQuery compose(const Filter &f)
     };
     if (!f.code.trimmed().isEmpty())
         like("F_code", LikePattern::startsWith(f.code.trimmed()));
-    if (!f.name.trimmed().isEmpty())
-        like("F_name", LikePattern::contains(f.name.trimmed()));
+    if (!f.name.trimmed().isEmpty()) {
+        // Through the name index, which also knows the initials of the pinyin.
+        q.where += QStringLiteral("and ")
+                   + NameSearchIndex::containsCondition(QStringLiteral("F_ID"), f.name.trimmed(),
+                                                        QStringLiteral(":p%1").arg(q.values.size()), q.values, false)
+                   + u' ';
+    }
     if (!f.duty.trimmed().isEmpty())
         like("F_duty", LikePattern::startsWith(f.duty.trimmed()));
     q.where += DeptSubtreeCondition(QStringLiteral("F_dept"), f.deptPath, q.values,

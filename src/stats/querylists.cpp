@@ -21,6 +21,14 @@ Field contains(const char *control, const char *caption, const char *column)
     return f;
 }
 
+// The employee's name box: the column is "e.F_name", the key beside it "e.F_ID".
+Field employeeName(const char *control, const char *caption)
+{
+    Field f = contains(control, caption, "e.F_name");
+    f.match = Match::Name;
+    return f;
+}
+
 Field prefix(const char *control, const char *caption, const char *column)
 {
     Field f = contains(control, caption, column);
@@ -77,7 +85,7 @@ QVector<Field> employeeFields(const QString &suffix = QString(), bool sexItems =
     return {
         contains(da.constData(), "档 案 号：", "e.F_DAcode"),
         contains(code.constData(), "编    号：", "e.F_code"),
-        contains(name.constData(), "姓    名：", "e.F_name"),
+        employeeName(name.constData(), "姓    名："),
         dept(contains(dp.constData(), "部    门：", "e.F_dept")),
         sex(sx.constData(), "e.F_sex", sexItems),
     };
@@ -206,7 +214,7 @@ QVector<Member> buildMembers()
     dd.fields = {
         dict(contains("cbbXueLi", "学    历：", "e.F_xueLi"), "xueli"),
         contains("edtCode", "编    号：", "e.F_code"),
-        contains("edtName", "姓    名：", "e.F_name"),
+        employeeName("edtName", "姓    名："),
         dict(contains("cbbJishuZC", "技术职称：", "e.F_jishuZC"), "jishuZC"),
         sex("cbbSex", "e.F_sex"),
         contains("edtOldDAcode", "原档案号：", "dd.F_OldDAcode"),

@@ -16,6 +16,7 @@ namespace QueryLists {
 enum class Match {
     Contains,   // the column holds the text anywhere
     Prefix,     // the column begins with the text
+    Name,       // the employee's name: through the name index (anywhere, or by pinyin initials)
     Choice,     // radio items, each a fixed condition (or none)
 };
 

@@ -3,6 +3,7 @@
 #include "app/deptfilter.h"
 #include "app/likepattern.h"
 #include "app/nodate.h"
+#include "db/namesearchindex.h"
 
 namespace QueryStatement {
 
@@ -84,6 +85,11 @@ ListQuery compose(const QueryLists::Member &member, const QueryConditions &c)
             continue;
         if (f.deptPicker && text.startsWith(u'\\')) {
             q.where += DeptSubtreeCondition(f.column, text, q.values, q.nextParam()).mid(1);
+            continue;
+        }
+        if (f.match == Match::Name) {
+            const QString key = f.column.left(f.column.lastIndexOf(u'.') + 1) + QStringLiteral("F_ID");
+            q.where += QStringLiteral("and ") + NameSearchIndex::containsCondition(key, text, q.nextParam(), q.values) + u' ';
             continue;
         }
         q.andLike(f.column, f.match == Match::Prefix ? LikePattern::startsWith(text) : LikePattern::contains(text));

@@ -14,7 +14,6 @@
 import { createRequire } from 'node:module';
 import { readFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
-import { pathToFileURL } from 'node:url';
 
 // Resolve the package from the working folder (or NODE_PATH), not from the
 // script's own folder: the repository holds no node_modules.
@@ -24,11 +23,6 @@ const packageDir = dirname(require.resolve('pinyin-pro/package.json'));
 const version = JSON.parse(readFileSync(join(packageDir, 'package.json'), 'utf8')).version;
 const copyright = readFileSync(join(packageDir, 'LICENSE'), 'utf8')
     .split('\n').map((l) => l.trim()).find((l) => l.startsWith('Copyright')) ?? '';
-// The package's own list of surnames; only its keys are used (which pairs are
-// compound surnames), the readings are asked through the public API below.
-const { default: surnameDict } =
-    await import(pathToFileURL(join(packageDir, 'dist/esm/data/surname.mjs')).href);
-
 const ranges = [[0x3007, 0x3007], [0x3400, 0x4dbf], [0x4e00, 0x9fff]];
 
 // The first letter of a reading, or '' when the package has none for the text
@@ -56,23 +50,6 @@ for (const [lo, hi] of ranges) {
         if (asSurname && asSurname !== plain)
             surnameOverrides.push([cp, asSurname]);
     }
-}
-
-// Compound surnames whose letters differ from what the per-character rule
-// gives (the first by its surname reading, the second by its plain one).
-const overrideOf = new Map(surnameOverrides);
-const compounds = [];
-for (const key of Object.keys(surnameDict).sort()) {
-    const chars = [...key];
-    if (chars.length !== 2)
-        continue;
-    const cps = chars.map((c) => c.codePointAt(0));
-    const got = letters(key, true);
-    if (got.length !== 2 || !got[0] || !got[1])
-        continue;
-    const rule = [overrideOf.get(cps[0]) ?? initialOf.get(cps[0]), initialOf.get(cps[1])];
-    if (got[0] !== rule[0] || got[1] !== rule[1])
-        compounds.push([cps[0], cps[1], got[0] + got[1]]);
 }
 
 const hex = (cp) => '0x' + cp.toString(16).toUpperCase().padStart(4, '0');
@@ -104,18 +81,12 @@ lines.push('// Characters read otherwise as the first character of a name (单 s
 for (const [cp, letter] of surnameOverrides)
     lines.push(`    {${hex(cp)}, '${letter}'}, // ${String.fromCodePoint(cp)}`);
 lines.push('};', '');
-lines.push('// Two-character surnames read otherwise than character by character (万俟 mo qi).',
-           'constexpr CompoundSurname kCompounds[] = {');
-for (const [a, b, two] of compounds)
-    lines.push(`    {${hex(a)}, ${hex(b)}, '${two[0]}', '${two[1]}'}, // ${String.fromCodePoint(a, b)}`);
-lines.push('};', '');
 lines.push('} // namespace', '',
            'std::span<const Group> groups() { return kGroups; }',
            'std::span<const SurnameOverride> surnameOverrides() { return kSurnames; }',
-           'std::span<const CompoundSurname> compoundSurnames() { return kCompounds; }',
            '',
            '} // namespace PinyinTable', '');
 process.stdout.write(lines.join('\n'));
 
 process.stderr.write(`pinyin-pro ${version}: ${initialOf.size} characters, ` +
-                     `${surnameOverrides.length} surname overrides, ${compounds.length} compound surnames\n`);
+                     `${surnameOverrides.length} surname overrides\n`);
