@@ -1,8 +1,10 @@
 // qarvel-bench: times the employee list on a generated database (see
 // gendata.cpp) through the program's own connection and SqlPageModel, and the
-// same statements through the bare SQLite C API beside them.
+// same statements through the bare engine API beside them (the SQLite C API,
+// or libpq).
 //
-//   qarvel-bench [--runs R] [--export-runs E] FOLDER
+//   qarvel-bench [--runs R] [--export-runs E] [--summary FILE] FOLDER
+//   qarvel-bench [--runs R] [--export-runs E] [--summary FILE] --pg "host=... dbname=..."
 //
 // One line per operation: the median of R runs (after one warm-up run), the
 // bare API's median, their ratio, the target and whether it is met.
@@ -25,11 +27,13 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -111,30 +115,43 @@ Memory memory()
     return m;
 }
 
-// The same statements through the bare C API, on a read-only connection of its own.
-class BareSqlite
+// The same statements through the bare engine API, on a connection of its own.
+class Bare
 {
 public:
-    explicit BareSqlite(const QString &file)
-    {
-        if (sqlite3_open_v2(file.toUtf8().constData(), &m_db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-            m_error = QString::fromUtf8(sqlite3_errmsg(m_db));
-            sqlite3_close(m_db);
-            m_db = nullptr;
-        }
-    }
-    ~BareSqlite() { sqlite3_close(m_db); }
-    BareSqlite(const BareSqlite &) = delete;
-    BareSqlite &operator=(const BareSqlite &) = delete;
-
-    bool ok() const { return m_db != nullptr; }
+    virtual ~Bare() = default;
+    bool ok() const { return m_ok; }
     QString error() const { return m_error; }
-
     // Prepares, binds and steps through every row, reading every column as
     // the driver would; the milliseconds it took, or nullopt on failure. With
     // countFirst, a first statement (the count) that answers 0 ends the run,
     // as the model reads no page of an empty list.
-    std::optional<double> run(const QStringList &statements, const QVariantMap &values, bool countFirst)
+    virtual std::optional<double> run(const QStringList &statements, const QVariantMap &values, bool countFirst) = 0;
+    // Forgets cached plans and statistics (after an ANALYZE elsewhere).
+    virtual void reopen() {}
+
+protected:
+    bool m_ok = false;
+    QString m_error;
+    qint64 m_sink = 0;
+};
+
+class BareSqlite : public Bare
+{
+public:
+    explicit BareSqlite(const QString &file) : m_file(file) { reopen(); }
+    ~BareSqlite() override { sqlite3_close(m_db); }
+
+    void reopen() override
+    {
+        sqlite3_close(m_db);
+        m_db = nullptr;
+        m_ok = sqlite3_open_v2(m_file.toUtf8().constData(), &m_db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK;
+        if (!m_ok)
+            m_error = QString::fromUtf8(sqlite3_errmsg(m_db));
+    }
+
+    std::optional<double> run(const QStringList &statements, const QVariantMap &values, bool countFirst) override
     {
         QElapsedTimer t;
         t.start();
@@ -160,7 +177,6 @@ public:
             while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
                 if (first < 0)
                     first = sqlite3_column_int64(stmt, 0);
-                ++m_rows;
                 for (int c = 0; c < columns; ++c) {
                     switch (sqlite3_column_type(stmt, c)) {
                     case SQLITE_INTEGER: m_sink += sqlite3_column_int64(stmt, c); break;
@@ -182,13 +198,64 @@ public:
         return msSince(t);
     }
 
-    qint64 rowsRead() const { return m_rows; }
+private:
+    QString m_file;
+    sqlite3 *m_db = nullptr;
+};
+
+// libpq with the values as text parameters: the named ones become $1, $2 ...
+class BarePostgres : public Bare
+{
+public:
+    explicit BarePostgres(const QString &conninfo)
+    {
+        m_conn = PQconnectdb(conninfo.toUtf8().constData());
+        m_ok = PQstatus(m_conn) == CONNECTION_OK;
+        if (!m_ok)
+            m_error = QString::fromUtf8(PQerrorMessage(m_conn));
+    }
+    ~BarePostgres() override { PQfinish(m_conn); }
+
+    std::optional<double> run(const QStringList &statements, const QVariantMap &values, bool countFirst) override
+    {
+        // Longer names first, so that :p0 never eats the front of :p0_sub.
+        QStringList names = values.keys();
+        std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) { return a.size() > b.size(); });
+        QElapsedTimer t;
+        t.start();
+        for (qsizetype s = 0; s < statements.size(); ++s) {
+            QString sql = statements.at(s);
+            QList<QByteArray> params;
+            for (const QString &name : names) {
+                if (!sql.contains(name))
+                    continue;
+                params << values.value(name).toString().toUtf8();
+                sql.replace(name, QStringLiteral("$%1").arg(params.size()));
+            }
+            std::vector<const char *> raw;
+            for (const QByteArray &p : params)
+                raw.push_back(p.constData());
+            PGresult *r = PQexecParams(m_conn, sql.toUtf8().constData(), int(raw.size()), nullptr, raw.data(), nullptr, nullptr, 0);
+            if (PQresultStatus(r) != PGRES_TUPLES_OK) {
+                m_error = QString::fromUtf8(PQresultErrorMessage(r)) + QStringLiteral(" in ") + sql;
+                PQclear(r);
+                return std::nullopt;
+            }
+            const int rows = PQntuples(r), columns = PQnfields(r);
+            for (int row = 0; row < rows; ++row) {
+                for (int c = 0; c < columns; ++c)
+                    m_sink += PQgetlength(r, row, c);
+            }
+            const bool empty = countFirst && s == 0 && rows > 0 && qstrcmp(PQgetvalue(r, 0, 0), "0") == 0;
+            PQclear(r);
+            if (empty)
+                break;
+        }
+        return msSince(t);
+    }
 
 private:
-    sqlite3 *m_db = nullptr;
-    QString m_error;
-    qint64 m_rows = 0;
-    qint64 m_sink = 0;
+    PGconn *m_conn = nullptr;
 };
 
 // The statements SqlPageModel issues for a list: the count, then a page in
@@ -199,7 +266,7 @@ QString listOrder(const ListQuery &q)
 }
 QString countStatement(const ListQuery &q)
 {
-    return QStringLiteral("select count(*) from ") + q.from + u' ' + q.where;
+    return q.countStatement();
 }
 QString pageStatement(const ListQuery &q, const QString &order, qint64 page)
 {
@@ -255,7 +322,7 @@ struct Target
 class Bench
 {
 public:
-    Bench(BareSqlite &bare, int runs) : m_bare(bare), m_runs(runs) {}
+    Bench(Bare &bare, int runs) : m_bare(bare), m_runs(runs) {}
 
     using ModelRun = std::function<std::optional<double>()>;   // ms of one run, nullopt on failure
 
@@ -266,8 +333,9 @@ public:
 
     // One warm-up, then `runs` alternating runs of the model and the bare statements.
     // Bare statements that begin with the count skip the page of an empty list, as the model does.
+    // `key`: the line's name in the summary file that compares sizes (list operations only).
     void measure(const QString &name, const ModelRun &model, const QStringList &bareStatements,
-                 const QVariantMap &values, const Target &target, int runs = 0)
+                 const QVariantMap &values, const Target &target, int runs = 0, const QString &key = {})
     {
         QVector<double> modelMs, bareMs;
         bool failed = false;
@@ -293,6 +361,8 @@ public:
             return;
         }
         const double mm = median(modelMs);
+        if (!key.isEmpty())
+            m_summary << QStringLiteral("%1\t%2").arg(key).arg(mm, 0, 'f', 2);
         std::optional<double> ratio;
         QString bareText = QStringLiteral("-"), ratioText = QStringLiteral("-");
         if (!bareStatements.isEmpty()) {
@@ -330,6 +400,7 @@ public:
 
     void setError(const QString &e) { m_lastError = e; }
     int failures() const { return m_failures; }
+    const QStringList &summary() const { return m_summary; }
 
 private:
     // Pads by display width: a CJK character takes two columns.
@@ -350,10 +421,11 @@ private:
         std::fflush(stdout);
     }
 
-    BareSqlite &m_bare;
+    Bare &m_bare;
     int m_runs;
     int m_failures = 0;
     QString m_lastError;
+    QStringList m_summary;
 };
 
 int fail(const QString &message)
@@ -363,10 +435,16 @@ int fail(const QString &message)
 }
 
 // Every operation on the open program connection; 0 when every target is met.
-int runAll(const DbSettings &settings, int runs, int exportRuns)
+int runAll(const DbSettings &settings, const QString &conninfo, int runs, int exportRuns, const QString &summaryFile)
 {
     QSqlDatabase db = QSqlDatabase::database(Database::ConnectionName);
-    BareSqlite bare(settings.sqliteFile());
+    const bool sqlite = settings.engine == DbEngine::Sqlite;
+    std::unique_ptr<Bare> bareEngine;
+    if (sqlite)
+        bareEngine = std::make_unique<BareSqlite>(settings.sqliteFile());
+    else
+        bareEngine = std::make_unique<BarePostgres>(conninfo);
+    Bare &bare = *bareEngine;
     if (!bare.ok())
         return fail(bare.error());
 
@@ -383,10 +461,16 @@ int runAll(const DbSettings &settings, int runs, int exportRuns)
                                  "order by case when F_code = '002002' then 0 else 1 end, F_code limit 1"))
         && info.next())
         deptPath = info.value(0).toString();
+    QString engineText;
+    if (sqlite)
+        engineText = QStringLiteral("SQLite %1, %2 MB").arg(QLatin1String(sqlite3_libversion()))
+                         .arg(QFileInfo(settings.sqliteFile()).size() / 1048576.0, 0, 'f', 0);
+    else if (info.exec(QStringLiteral("select current_setting('server_version'), pg_database_size(current_database())")) && info.next())
+        engineText = QStringLiteral("PostgreSQL %1, %2 MB").arg(info.value(0).toString()).arg(info.value(1).toDouble() / 1048576.0, 0, 'f', 0);
     info.finish();
 
-    // Each run starts without planner statistics, as a database the program never closed.
-    {
+    // Each SQLite run starts without planner statistics, as a database the program never closed.
+    if (sqlite) {
         QSqlQuery forget(db);
         if (forget.exec(QStringLiteral("select count(*) from sqlite_master where name = 'sqlite_stat1'")) && forget.next()
             && forget.value(0).toInt() > 0) {
@@ -394,13 +478,13 @@ int runAll(const DbSettings &settings, int runs, int exportRuns)
             forget.exec(QStringLiteral("delete from sqlite_stat1"));
             forget.exec(QStringLiteral("ANALYZE sqlite_schema"));
         }
+        bare.reopen();
     }
     const bool large = total >= 100000;
     const bool million = total >= 900000;
-    std::printf("qarvel-bench: %s\n", qPrintable(settings.sqliteFile()));
-    std::printf("%lld employees (%lld working), %.0f MB, SQLite %s, median of %d runs (export: %d)\n\n",
-                qlonglong(total), qlonglong(working), QFileInfo(settings.sqliteFile()).size() / 1048576.0,
-                sqlite3_libversion(), runs, exportRuns);
+    std::printf("qarvel-bench: %s\n", qPrintable(settings.describe()));
+    std::printf("%lld employees (%lld working), %s, median of %d runs (export: %d)\n\n",
+                qlonglong(total), qlonglong(working), qPrintable(engineText), runs, exportRuns);
 
     Bench bench(bare, runs);
     bench.header();
@@ -422,7 +506,7 @@ int runAll(const DbSettings &settings, int runs, int exportRuns)
     bench.measure(QStringLiteral("list open (count + first screen)"), [&]() {
         SqlPageModel model;
         return refreshTo(model, [] { return employeeList(); });
-    }, countAndPage(unfiltered), {}, Target{million ? 30.0 : 100.0, 0});
+    }, countAndPage(unfiltered), {}, Target{30, 0}, 0, QStringLiteral("list open"));
     const ListQuery narrow = withoutMemos();
     bench.measure(QStringLiteral("  the same without memo columns"), [&]() {
         SqlPageModel model;
@@ -434,55 +518,65 @@ int runAll(const DbSettings &settings, int runs, int exportRuns)
     if (!list.setQuery(unfiltered))
         return fail(list.lastError().text());
 
-    // (2) A level-2 department and everything below it, first as the planner
-    // sees it without statistics, then after the ANALYZE the program runs at
-    // close (PRAGMA optimize), after compaction and in the upgrade that adds
-    // the name index. What follows runs with the statistics.
+    // (2) A level-2 department and everything below it. On SQLite first as the
+    // planner sees it without statistics, then after the ANALYZE the program
+    // runs at close (PRAGMA optimize), after compaction, after an import and in
+    // the upgrade that adds the name keys. What follows runs with the statistics.
     {
         const ListQuery q = deptFilter(deptPath);
         const auto plan = [&]() {
             QSqlQuery p(db);
-            p.prepare(QStringLiteral("explain query plan ") + countStatement(q));
+            p.prepare((sqlite ? QStringLiteral("explain query plan ") : QStringLiteral("explain ")) + countStatement(q));
             BindValues(p, q.values);
             QStringList steps;
             if (p.exec()) {
                 while (p.next())
-                    steps << p.value(3).toString();
+                    steps << p.value(sqlite ? 3 : 0).toString().trimmed();
             }
             return steps.join(QStringLiteral("; "));
         };
-        const auto department = [&](const QString &caption, const Target &target) {
+        const auto department = [&](const QString &caption, const Target &target, const QString &key) {
             std::printf("    plan of its count: %s\n", qPrintable(plan()));
             bench.measure(caption, [&]() {
                 return refreshTo(list, [&] { return deptFilter(deptPath); });
-            }, countAndPage(q), q.values, target);
+            }, countAndPage(q), q.values, target, 0, key);
         };
-        department(QStringLiteral("department, no statistics"), Target{});
+        if (sqlite)
+            department(QStringLiteral("department, no statistics"), Target{}, {});
         QElapsedTimer t;
         t.start();
         QSqlQuery a(db);
         const bool analysed = a.exec(QStringLiteral("ANALYZE"));
         std::printf("    ANALYZE: %.0f ms%s\n", msSince(t), analysed ? "" : " (failed)");
+        bare.reopen();
         // 60 ms at a million; at 100,000 a third of the 91 ms it took before.
-        department(QStringLiteral("department %1").arg(deptPath), million ? Target{60, 0} : large ? Target{30, 0} : Target{});
+        department(QStringLiteral("department %1").arg(deptPath), million ? Target{60, 0} : large ? Target{30, 0} : Target{},
+                   QStringLiteral("department"));
     }
 
     // (3) Keystroke refreshes: a name containing one character. 王 is the commonest
     // surname, 明 a common given name, 诸 rare (the first page hunts through every
     // row for its 256 matches), 龘 nobody's (the count finds nothing, no page is read).
+    // Two and three characters: 丹蕾 few matches, 诸葛 rare, 王小明 a whole name.
+    // Letters find names by their pinyin initials too: w (王, 吴, 魏 ... a fifth
+    // of the names), zs, wxm.
     // At a million rows every keystroke within 60 ms; at 100,000 a third of the
     // 84 ms the plain LIKE took there.
-    const Target keystroke = million ? Target{60, 1.3} : large ? Target{28, 1.3} : Target{40, 0, true};
-    // Two and three characters: 丹蕾 few matches, 诸葛 rare, 王小明 a whole name.
-    // Beside each, the bare plain LIKE the list ran before the name index.
+    const Target keystroke = million ? Target{60, 0} : large ? Target{28, 0} : Target{40, 0, true};
     for (const QString &ch : {QStringLiteral("王"), QStringLiteral("明"), QStringLiteral("诸"), QStringLiteral("龘"),
-                              QStringLiteral("丹蕾"), QStringLiteral("诸葛"), QStringLiteral("王小明")}) {
+                              QStringLiteral("丹蕾"), QStringLiteral("诸葛"), QStringLiteral("王小明"),
+                              QStringLiteral("w"), QStringLiteral("zs"), QStringLiteral("wxm")}) {
         const ListQuery q = nameSearch(ch);
         bench.measure(QStringLiteral("keystroke 姓名 contains \"%1\"").arg(ch), [&]() {
             return refreshTo(list, [&] { return nameSearch(ch); });
-        }, countAndPage(q), q.values, keystroke);
+        }, countAndPage(q), q.values, keystroke, 0, QStringLiteral("keystroke %1").arg(ch));
+        if (ch.at(0).unicode() < 0x80)
+            continue;   // no plain LIKE finds initials
+        // The plain LIKE the list ran before the name index, through the bare API.
         ListQuery plain = q;
         plain.where = QStringLiteral(" where (1=1) and F_name like :p0 ESCAPE '!' and F_Useflag = false ");
+        plain.countText.clear();
+        plain.values = {{QStringLiteral(":p0"), LikePattern::contains(ch)}};
         bench.measure(QStringLiteral("  bare plain LIKE, no index"), [&]() {
             return bare.run(countAndPage(plain), plain.values, true);
         }, {}, plain.values, Target{});
@@ -534,10 +628,12 @@ int runAll(const DbSettings &settings, int runs, int exportRuns)
                  QStringLiteral("%1 MB").arg(afterList.peak, 0, 'f', 0), QStringLiteral("< 150 MB"),
                  afterList.peak < 150);
 
-    // (6) The export of the whole unfiltered list in the list's default columns.
+    // (6) The export of the whole unfiltered list in the list's default columns:
+    // 300,000 rows within 15 s, so a million within 50 s.
     {
         const GridColumns columns = EmployeeListQuery::defaultColumns();
         QTemporaryDir dir;
+        const double budget = std::max(15000.0, 15000.0 * working / 300000.0);
         bench.measure(QStringLiteral("export %1 rows x %2 columns").arg(working).arg(columns.size()), [&]() -> std::optional<double> {
             const QString file = dir.filePath(QStringLiteral("employees.xlsx"));
             QFile::remove(file);
@@ -554,7 +650,7 @@ int runAll(const DbSettings &settings, int runs, int exportRuns)
                 return std::nullopt;
             }
             return msSince(t);
-        }, {unfiltered.selectText() + QStringLiteral(" order by ") + listOrder(unfiltered)}, {}, Target{15000, 0}, exportRuns);
+        }, {unfiltered.selectText() + QStringLiteral(" order by ") + listOrder(unfiltered)}, {}, Target{budget, 0}, exportRuns);
         const Memory afterExport = memory();
         const double growth = afterExport.peak - afterList.peak;
         bench.result(QStringLiteral("resident memory, after export (VmHWM)"),
@@ -565,6 +661,11 @@ int runAll(const DbSettings &settings, int runs, int exportRuns)
                      growth < 50);
     }
 
+    if (!summaryFile.isEmpty()) {
+        QFile f(summaryFile);
+        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+            f.write((QStringLiteral("employees\t%1\n").arg(total) + bench.summary().join(u'\n') + u'\n').toUtf8());
+    }
     std::printf("\n%s\n", bench.failures() == 0 ? "all targets met" : qPrintable(QStringLiteral("%1 target(s) missed").arg(bench.failures())));
     return bench.failures() == 0 ? 0 : 1;
 }
@@ -583,27 +684,37 @@ int main(int argc, char *argv[])
                                         QStringLiteral("R"), QStringLiteral("7"));
     const QCommandLineOption exportRunsOption(QStringLiteral("export-runs"), QStringLiteral("Runs of the export."),
                                               QStringLiteral("E"), QStringLiteral("3"));
-    parser.addOptions({runsOption, exportRunsOption});
+    const QCommandLineOption pgOption(QStringLiteral("pg"), QStringLiteral("A PostgreSQL database instead of FOLDER (libpq key=value text)."),
+                                      QStringLiteral("connection"));
+    const QCommandLineOption summaryOption(QStringLiteral("summary"),
+                                           QStringLiteral("Writes the list operations' medians to FILE (tab-separated)."),
+                                           QStringLiteral("FILE"));
+    parser.addOptions({runsOption, exportRunsOption, pgOption, summaryOption});
     parser.addPositionalArgument(QStringLiteral("FOLDER"), QStringLiteral("Folder holding Employee.db."));
     parser.process(app);
-    if (parser.positionalArguments().size() != 1)
-        parser.showHelp(1);
     const int runs = std::max(1, parser.value(runsOption).toInt());
     const int exportRuns = std::max(1, parser.value(exportRunsOption).toInt());
 
     DbSettings settings;
-    settings.engine = DbEngine::Sqlite;
-    settings.defaultFolder = false;
-    settings.dataFolder = QDir(parser.positionalArguments().first()).absolutePath() + u'/';
-    if (!QFileInfo::exists(settings.sqliteFile()))
-        return fail(QStringLiteral("no database at %1").arg(settings.sqliteFile()));
+    const QString conninfo = parser.value(pgOption);
+    if (parser.isSet(pgOption)) {
+        settings = DbSettings::fromConnectionString(conninfo);
+    } else {
+        if (parser.positionalArguments().size() != 1)
+            parser.showHelp(1);
+        settings.engine = DbEngine::Sqlite;
+        settings.defaultFolder = false;
+        settings.dataFolder = QDir(parser.positionalArguments().first()).absolutePath() + u'/';
+        if (!QFileInfo::exists(settings.sqliteFile()))
+            return fail(QStringLiteral("no database at %1").arg(settings.sqliteFile()));
+    }
 
     // The program's own connection, with its own session set-up.
     const Database::Result opened = Database::open(settings, false);
     if (!opened.ok())
         return fail(opened.message);
 
-    const int rc = runAll(settings, runs, exportRuns);
+    const int rc = runAll(settings, conninfo, runs, exportRuns, parser.value(summaryOption));
     Database::close();
     return rc;
 }

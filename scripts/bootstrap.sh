@@ -10,7 +10,7 @@ QARVEL_PACKAGES=(
     g++ cmake ninja-build ccache pkg-config
     qt6-base-dev qt6-base-dev-tools
     libqt6sql6-sqlite libqt6sql6-psql
-    sqlite3 libsqlite3-dev postgresql
+    sqlite3 libsqlite3-dev postgresql libpq-dev
     qt6-charts-dev libqt6opengl6-dev libxkbcommon-dev libgl-dev
     libxlsxwriter-dev libfreexl-dev libminizip-dev libsodium-dev
     libkainjow-mustache-dev zlib1g-dev poppler-utils

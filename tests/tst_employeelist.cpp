@@ -213,10 +213,9 @@ void TestEmployeeList::statementText()
     c.name = QStringLiteral(" 王 ");
     ListQuery q = compose(c);
     QCOMPARE(EmployeeListQuery::statementText(q),
-             QStringLiteral("select * from t_employee where (1=1) and F_ID in (select rowid from t_EmpNameFts where "
-                            "t_EmpNameFts match :p0fts) and F_name like :p0 ESCAPE '!' and F_useFlag = false order by F_ID"));
-    QCOMPARE(q.values.value(QStringLiteral(":p0")).toString(), QStringLiteral("%王%"));
-    QCOMPARE(q.values.value(QStringLiteral(":p0fts")).toString(), QStringLiteral("\"王\""));
+             QStringLiteral("select * from t_employee where (1=1) and F_ID in (select F_empID from t_EmpNameKey where "
+                            "F_key = lower(cast(:p0 as text)) and F_useFlag = false) and F_useFlag = false order by F_ID"));
+    QCOMPARE(q.values.value(QStringLiteral(":p0")).toString(), QStringLiteral("王"));
 
     c = Conditions{};
     c.use = 0;

@@ -143,9 +143,10 @@ ListQuery compose(const Conditions &c)
         if (!value.trimmed().isEmpty())
             q.andLike(QString::fromLatin1(field), LikePattern::startsWith(value.trimmed()));
     };
+    const std::optional<bool> resigned = c.use == 1 ? std::optional<bool>(false) : c.use == 2 ? std::optional<bool>(true) : std::nullopt;
     const auto contains = [&](const char *field, const QString &value) {
         if (!value.trimmed().isEmpty())
-            addContains(q, QString::fromLatin1(field), value.trimmed());
+            addContains(q, QString::fromLatin1(field), value.trimmed(), resigned);
     };
     const auto equal = [&](const char *field, const QString &value) {
         if (!value.trimmed().isEmpty())
