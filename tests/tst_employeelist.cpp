@@ -86,6 +86,8 @@ private slots:
     void statementText();
     void itemValuesOfWorkingEmployees_data() { TestDatabase::addEngineColumn(); TestDatabase::addEngineRows(); }
     void itemValuesOfWorkingEmployees();
+    void tallyFollowsEveryWrite_data() { TestDatabase::addEngineColumn(); TestDatabase::addEngineRows(); }
+    void tallyFollowsEveryWrite();
     void listNeverReadsThePhoto();
 };
 
@@ -238,6 +240,58 @@ void TestEmployeeList::itemValuesOfWorkingEmployees()
     QStringList duties = t.column(itemValuesSql(2));
     duties.sort();
     QCOMPARE(duties, (QStringList{QStringLiteral("会计"), QStringLiteral("出纳"), QStringLiteral("职员")}));   // 经理 has resigned
+}
+
+// The running counts behind the item list and the unfiltered counts stay
+// equal to what reading every employee gives, whatever statement changes them.
+void TestEmployeeList::tallyFollowsEveryWrite()
+{
+    QFETCH(DbEngine, engine);
+    TestDatabase t(engine);
+    QVERIFY2(t.ok(), qPrintable(t.error()));
+    QVERIFY(loadFixture(t));
+    for (const char *sql : {"update t_employee set F_duty = '经理' where F_code = '0101'",
+                            "update t_employee set F_useFlag = true where F_code = '0102'",
+                            "update t_employee set F_useFlag = false, F_sex = '男' where F_code = '0202'",
+                            "delete from t_employee where F_code = '0301'",
+                            "insert into t_employee(F_code, F_name, F_duty, F_xueLI) values('0401', '甲', 'Clerk', '本科')",
+                            "insert into t_employee(F_code, F_name, F_duty, F_xueLI) values('0402', '乙', 'CLERK', '')",
+                            "update t_employee set F_sex = null, F_minZu = '汉族' where F_code = '0201'"})
+        QVERIFY_SQL(t, QString::fromUtf8(sql));
+
+    const auto folded = [](QStringList l) {
+        for (QString &v : l)
+            v = v.toLower();
+        l.sort();
+        return l;
+    };
+    for (int kind = 0; kind < itemKinds().size(); ++kind) {
+        const QString column = QString::fromLatin1(itemKinds().at(kind).field);
+        const QStringList scanned = t.column(QStringLiteral("select %1 from t_employee where F_useFlag = false and %1 <> '' "
+                                                           "group by %1").arg(column));
+        QCOMPARE(folded(t.column(itemValuesSql(kind))), folded(scanned));
+        // Each value's list counts what it shows.
+        for (const QString &value : scanned) {
+            Filter f;
+            f.itemKind = kind;
+            f.itemValue = value;
+            const ListQuery q = compose(f);
+            QVERIFY(!q.countText.isEmpty());
+            SqlPageModel m;
+            QVERIFY(m.setQuery(q));
+            QCOMPARE(m.rowCount(), t.scalar(QStringLiteral("select count(*) from t_employee where F_useFlag = false and %1 = :v")
+                                                .arg(column), {{QStringLiteral(":v"), value}}).toInt());
+        }
+    }
+    QCOMPARE(folded(t.column(itemValuesSql(2))), folded({QStringLiteral("会计"), QStringLiteral("经理"), QStringLiteral("clerk")}));
+    for (const bool resigned : {false, true}) {
+        Filter f;
+        f.includeResigned = resigned;
+        SqlPageModel m;
+        QVERIFY(m.setQuery(compose(f)));
+        QCOMPARE(m.rowCount(), t.scalar(resigned ? QStringLiteral("select count(*) from t_employee")
+                                                 : QStringLiteral("select count(*) from t_employee where F_useFlag = false")).toInt());
+    }
 }
 
 void TestEmployeeList::listNeverReadsThePhoto()

@@ -76,7 +76,8 @@ public:
 
     QStringList sessionSetup() const override
     {
-        return {QStringLiteral("PRAGMA foreign_keys = OFF")};
+        // 64 MB of pages: the indexes a list reads at a million employees stay in memory.
+        return {QStringLiteral("PRAGMA foreign_keys = OFF"), QStringLiteral("PRAGMA cache_size = -65536")};
     }
 
     bool isEmpty(const QSqlDatabase &db) const override

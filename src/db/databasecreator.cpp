@@ -4,6 +4,7 @@
 #include "app/sqldialect.h"
 #include "app/writetransaction.h"
 #include "db/limitcatalogue.h"
+#include "db/employeetally.h"
 #include "db/namesearchindex.h"
 #include "db/referencedata.h"
 #include "db/schema.h"
@@ -110,7 +111,8 @@ bool createSchema(const QSqlDatabase &db, const QString &backupFolder, QString *
                         return false;
                 }
             }
-            for (const QString &sql : NameSearchIndex::createStatements(dialect.engine())) {
+            for (const QString &sql : NameSearchIndex::createStatements(dialect.engine())
+                                          + EmployeeTally::createStatements(dialect.engine())) {
                 if (!tx.exec(sql))
                     return false;
             }

@@ -136,23 +136,29 @@ bool fillPinyin(WriteTransaction &tx)
 
 QStringList fillStatements(DbEngine engine)
 {
+    // The index by employee is made after the keys: one sort instead of a
+    // write at a random place for every key.
+    const QString dropByEmployee = QStringLiteral("drop index if exists ix_empnamekey_emp");
+    const QString byEmployee = QStringLiteral("create index if not exists ix_empnamekey_emp on %1 (F_empID)").arg(Table);
     if (engine == DbEngine::Sqlite) {
-        // In key order, so the index is written front to back rather than at random.
-        return {QStringLiteral("delete from %1").arg(Table),
+        // In key order, so the keys are written front to back rather than at random.
+        return {dropByEmployee, QStringLiteral("delete from %1").arg(Table),
                 QStringLiteral("insert or ignore into %1(F_key, F_useFlag, F_empID) ").arg(Table)
                     + sqlitePieces(QStringLiteral("select lower(F_name) as v, F_useFlag as f, F_ID as id from t_Employee union all "
                                                   "select %1, F_useFlag, F_ID from t_Employee")
                                        .arg(sqliteInitialsExpr(QStringLiteral("F_name"))))
-                    + QStringLiteral(" order by 1, 2, 3")};
+                    + QStringLiteral(" order by 1, 2, 3"),
+                byEmployee};
     }
-    return {QStringLiteral("delete from %1").arg(Table),
+    return {dropByEmployee, QStringLiteral("delete from %1").arg(Table),
             QStringLiteral("insert into %1 (F_key, F_useFlag, F_empID) "
                            "select distinct substr(s.v, a, b), s.f, s.id "
                            "from (select lower(F_name::text) as v, F_useFlag as f, F_ID as id from t_Employee union all "
                            "select hr_name_initials(F_name::text), F_useFlag, F_ID from t_Employee) as s "
                            "cross join lateral generate_series(1, char_length(s.v)) as a "
                            "cross join lateral generate_series(1, char_length(s.v) - a + 1) as b")
-                .arg(Table)};
+                .arg(Table),
+            byEmployee};
 }
 
 QStringList dropOldStatements(DbEngine engine)

@@ -2,6 +2,7 @@
 
 #include "app/sqldialect.h"
 #include "app/writetransaction.h"
+#include "db/employeetally.h"
 #include "db/namesearchindex.h"
 
 #include <QStringList>
@@ -9,13 +10,14 @@
 bool UpgradeSteps::to6(WriteTransaction &tx)
 {
     const DbEngine engine = SqlDialect::of(tx.database()).engine();
-    for (const QString &sql : NameSearchIndex::dropOldStatements(engine) + NameSearchIndex::createStatements(engine)) {
+    for (const QString &sql : NameSearchIndex::dropOldStatements(engine) + NameSearchIndex::createStatements(engine)
+                                  + EmployeeTally::createStatements(engine)) {
         if (!tx.exec(sql))
             return false;
     }
     if (!NameSearchIndex::fillPinyin(tx))
         return false;
-    for (const QString &sql : NameSearchIndex::fillStatements(engine)) {
+    for (const QString &sql : NameSearchIndex::fillStatements(engine) + EmployeeTally::fillStatements()) {
         if (!tx.exec(sql))
             return false;
     }

@@ -10,5 +10,5 @@ bool to2(WriteTransaction &tx);   // department-path columns as wide as the tree
 bool to3(WriteTransaction &tx);   // the company address (SysInfo.F_Name) widened
 bool to4(WriteTransaction &tx);   // reference data of the identity lookup
 bool to5(WriteTransaction &tx);   // the name search index, filled from the stored names
-bool to6(WriteTransaction &tx);   // the name index as keys, with the pinyin initials
+bool to6(WriteTransaction &tx);   // the name index as keys with the pinyin initials; the employee tally
 } // namespace UpgradeSteps

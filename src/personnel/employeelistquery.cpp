@@ -5,6 +5,7 @@
 #include "app/likepattern.h"
 #include "app/sqldialect.h"
 #include "app/typedtext.h"
+#include "db/employeetally.h"
 #include "db/namesearchindex.h"
 #include "db/schema.h"
 
@@ -105,9 +106,8 @@ const QVector<ItemKind> &itemKinds()
 
 QString itemValuesSql(int kind)
 {
-    const QString col = QString::fromLatin1(itemKinds().value(kind, itemKinds().first()).field);
-    return QStringLiteral("select distinct %1 as F_name from T_employee where (F_useFlag = false)and(%1 <> '') group by %1")
-        .arg(col);
+    // From the running counts: every working employee's values, without reading them.
+    return EmployeeTally::itemValuesSql(QString::fromLatin1(itemKinds().value(kind, itemKinds().first()).field));
 }
 
 ListQuery compose(const Filter &f)
@@ -123,16 +123,24 @@ ListQuery compose(const Filter &f)
     if (!f.includeResigned)
         q.where += QStringLiteral("and F_Useflag = false ");
     const qsizetype conditions = q.values.size();
+    QString itemParam;
     if (f.leftPage == 0) {
-        if (!f.itemValue.isEmpty() && f.itemKind >= 0 && f.itemKind < itemKinds().size())
+        if (!f.itemValue.isEmpty() && f.itemKind >= 0 && f.itemKind < itemKinds().size()) {
+            itemParam = q.nextParam();
             q.andCompare(QString::fromLatin1(itemKinds().at(f.itemKind).field), "=", f.itemValue);
+        }
     } else {
         q.where += DeptSubtreeCondition(QStringLiteral("F_dept"), f.deptPath, q.values,
                                         q.nextParam()).mid(1);
     }
-    // The name alone: the index counts its keys without reading a row.
+    // Counts that an index or the running counts answer without reading a row.
+    const bool searched = f.searchColumn > 0 && f.searchColumn < searchColumns().size();
     if (!nameParam.isEmpty() && q.values.size() == conditions)
         q.countText = NameSearchIndex::countStatement(nameParam, resigned);
+    else if (!searched && q.values.isEmpty())
+        q.countText = EmployeeTally::countStatement(f.includeResigned);
+    else if (!searched && !f.includeResigned && !itemParam.isEmpty() && q.values.size() == 1)
+        q.countText = EmployeeTally::itemCountStatement(QString::fromLatin1(itemKinds().at(f.itemKind).field), itemParam);
     return q;
 }
 

@@ -1,0 +1,135 @@
+#include "db/employeetally.h"
+
+namespace EmployeeTally {
+
+namespace {
+
+// The kind under which a column's values are counted.
+QString kindOf(const QString &column)
+{
+    return column.toLower();
+}
+
+// SQLite: the statements a trigger runs to count the row `row` (new or old)
+// in or out. Every writer starts with the flag's own counts.
+QStringList sqliteCounts(const QString &row, int delta)
+{
+    QStringList out;
+    const QString sign = delta > 0 ? QStringLiteral("+ 1") : QStringLiteral("- 1");
+    const auto count = [&](const QString &kind, const QString &value, const QString &when) {
+        if (delta > 0)
+            out << QStringLiteral("insert into %1(F_kind, F_value, F_count) select '%2', %3, 1 where %4 "
+                                  "on conflict(F_kind, F_value) do update set F_count = F_count + 1;")
+                       .arg(Table, kind, value, when);
+        else
+            out << QStringLiteral("update %1 set F_count = F_count %2 where F_kind = '%3' and F_value = %4 and %5;")
+                       .arg(Table, sign, kind, value, when);
+    };
+    count(QStringLiteral("f_useflag"), QStringLiteral("cast(%1.F_useFlag as text)").arg(row), QStringLiteral("1"));
+    for (const QString &c : columns())
+        count(kindOf(c), row + u'.' + c, QStringLiteral("%1.F_useFlag = 0 and %1.%2 is not null").arg(row, c));
+    return out;
+}
+
+QStringList sqliteCreate()
+{
+    QStringList watched = columns();
+    watched << QStringLiteral("F_useFlag");
+    return {
+        QStringLiteral("create table if not exists %1 (F_kind text not null, F_value text collate nocase not null, "
+                       "F_count integer not null, primary key (F_kind, F_value)) without rowid").arg(Table),
+        QStringLiteral("create trigger if not exists tr_employee_tally_ins after insert on t_Employee begin %1 end")
+            .arg(sqliteCounts(QStringLiteral("new"), 1).join(u' ')),
+        QStringLiteral("create trigger if not exists tr_employee_tally_del after delete on t_Employee begin %1 end")
+            .arg(sqliteCounts(QStringLiteral("old"), -1).join(u' ')),
+        QStringLiteral("create trigger if not exists tr_employee_tally_upd after update of %1 on t_Employee begin %2 %3 end")
+            .arg(watched.join(QStringLiteral(", ")), sqliteCounts(QStringLiteral("old"), -1).join(u' '),
+                 sqliteCounts(QStringLiteral("new"), 1).join(u' ')),
+    };
+}
+
+QStringList postgresCreate()
+{
+    QStringList watched = columns();
+    watched << QStringLiteral("F_useFlag");
+    QStringList out, in;
+    for (const QString &c : columns()) {
+        out << QStringLiteral("perform hr_tally_add('%1', old.%2, -1);").arg(kindOf(c), c);
+        in << QStringLiteral("perform hr_tally_add('%1', new.%2, 1);").arg(kindOf(c), c);
+    }
+    return {
+        QStringLiteral("create table if not exists %1 (F_kind text not null, F_value citext not null, "
+                       "F_count integer not null, primary key (F_kind, F_value))").arg(Table),
+        QStringLiteral("create or replace function hr_tally_add(p_kind text, p_value citext, p_delta integer) returns void "
+                       "language sql as $$ "
+                       "insert into %1 (F_kind, F_value, F_count) select p_kind, p_value, p_delta where p_value is not null "
+                       "on conflict (F_kind, F_value) do update set F_count = %1.F_count + excluded.F_count $$").arg(Table),
+        // The working total comes first for every writer: its row lock orders
+        // them, so no two sessions hold each other's tally rows.
+        QStringLiteral("create or replace function hr_employee_tally() returns trigger language plpgsql as $$ "
+                       "declare was_working integer := 0; is_working integer := 0; "
+                       "begin "
+                       "if tg_op <> 'INSERT' and not old.F_useFlag then was_working := 1; end if; "
+                       "if tg_op <> 'DELETE' and not new.F_useFlag then is_working := 1; end if; "
+                       "perform hr_tally_add('f_useflag', '0', is_working - was_working); "
+                       "if tg_op <> 'INSERT' and old.F_useFlag then perform hr_tally_add('f_useflag', '1', -1); end if; "
+                       "if tg_op <> 'DELETE' and new.F_useFlag then perform hr_tally_add('f_useflag', '1', 1); end if; "
+                       "if was_working = 1 then %1 end if; "
+                       "if is_working = 1 then %2 end if; "
+                       "return null; "
+                       "end $$").arg(out.join(u' '), in.join(u' ')),
+        QStringLiteral("create or replace trigger tr_employee_tally after insert or delete or update of %1 "
+                       "on t_Employee for each row execute function hr_employee_tally()").arg(watched.join(QStringLiteral(", "))),
+    };
+}
+
+} // namespace
+
+const QStringList &columns()
+{
+    static const QStringList list = {
+        QStringLiteral("F_sex"),       QStringLiteral("F_IFhun"),   QStringLiteral("F_duty"),     QStringLiteral("F_minZu"),
+        QStringLiteral("F_ZZmianmao"), QStringLiteral("F_xueliLB"), QStringLiteral("F_xueLI"),    QStringLiteral("F_jishuZC"),
+        QStringLiteral("F_laiyuan"),   QStringLiteral("F_PYxingshi"), QStringLiteral("F_HTqixian"),
+    };
+    return list;
+}
+
+QStringList createStatements(DbEngine engine)
+{
+    return engine == DbEngine::Sqlite ? sqliteCreate() : postgresCreate();
+}
+
+QStringList fillStatements()
+{
+    QStringList out{QStringLiteral("delete from %1").arg(Table),
+                    QStringLiteral("insert into %1 (F_kind, F_value, F_count) "
+                                   "select 'f_useflag', case when F_useFlag then '1' else '0' end, count(*) from t_Employee "
+                                   "group by case when F_useFlag then '1' else '0' end").arg(Table)};
+    for (const QString &c : columns()) {
+        out << QStringLiteral("insert into %1 (F_kind, F_value, F_count) select '%2', %3, count(*) from t_Employee "
+                              "where F_useFlag = false and %3 is not null group by %3")
+                   .arg(Table, kindOf(c), c);
+    }
+    return out;
+}
+
+QString itemValuesSql(const QString &column)
+{
+    return QStringLiteral("select F_value as F_name from %1 where F_kind = '%2' and F_count > 0 and F_value <> '' order by F_value")
+        .arg(Table, kindOf(column));
+}
+
+QString countStatement(bool includeResigned)
+{
+    return QStringLiteral("select coalesce(sum(F_count), 0) from %1 where F_kind = 'f_useflag'%2")
+        .arg(Table, includeResigned ? QString() : QStringLiteral(" and F_value = '0'"));
+}
+
+QString itemCountStatement(const QString &column, const QString &param)
+{
+    return QStringLiteral("select coalesce(sum(F_count), 0) from %1 where F_kind = '%2' and F_value = %3")
+        .arg(Table, kindOf(column), param);
+}
+
+} // namespace EmployeeTally

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "app/sqldialect.h"
+
+#include <QString>
+#include <QStringList>
+
+// Running counts of the employees, kept by triggers on t_Employee in
+// t_EmpTally(F_kind, F_value, F_count): per value of each column the left
+// pane lists (working employees only), and per value of F_useFlag ('0'
+// working, '1' resigned). The left pane's item list and the count of an
+// unfiltered or item-filtered list then read a few rows instead of every
+// employee.
+//
+// On PostgreSQL every writer of employees touches the working total first,
+// so its row lock orders them: two sessions never wait on each other's
+// tally rows crosswise.
+namespace EmployeeTally {
+
+inline const QString Table = QStringLiteral("t_EmpTally");
+
+// The columns counted per value (besides F_useFlag), as the item list offers them.
+const QStringList &columns();
+
+QStringList createStatements(DbEngine engine);
+// The counts of the employees already stored (a new table, or a refill).
+QStringList fillStatements();
+
+// The distinct non-empty values of `column` among working employees, in order, as F_name.
+QString itemValuesSql(const QString &column);
+// The count of the working employees (or of every employee).
+QString countStatement(bool includeResigned);
+// The count of the working employees whose `column` equals the value bound as `param`.
+QString itemCountStatement(const QString &column, const QString &param);
+
+} // namespace EmployeeTally
