@@ -12,6 +12,8 @@
 #include "app/nodate.h"
 #include "app/sqldialect.h"
 #include "app/writetransaction.h"
+#include "db/employeetally.h"
+#include "db/namesearchindex.h"
 #include "db/seedlists.h"
 
 #include <QBuffer>
@@ -956,8 +958,34 @@ int main(int argc, char *argv[])
 
     int rc = 0;
     {
-        Generator generator(QSqlDatabase::database(connection), seed);
-        if (!generator.run(employees, history)) {
+        QSqlDatabase db = QSqlDatabase::database(connection);
+        // On PostgreSQL the rows go in without the employee triggers (a round
+        // trip each, times a million), and the name keys and running counts
+        // are then made in bulk by the statements the upgrade uses: the same
+        // rows the triggers would have written.
+        const bool bulk = settings.engine == DbEngine::PostgreSql;
+        QSqlQuery session(db);
+        if (bulk && !session.exec(QStringLiteral("set session_replication_role = replica")))
+            return fail(QStringLiteral("the generator needs a superuser on PostgreSQL: ") + session.lastError().text());
+        Generator generator(db, seed);
+        bool ok = generator.run(employees, history);
+        if (ok && bulk) {
+            session.exec(QStringLiteral("set session_replication_role = origin"));
+            QString why;
+            ok = WriteTransaction::run(
+                db,
+                [](WriteTransaction &tx) {
+                    for (const QString &sql : NameSearchIndex::fillStatements(DbEngine::PostgreSql) + EmployeeTally::fillStatements()) {
+                        if (!tx.exec(sql))
+                            return false;
+                    }
+                    return true;
+                },
+                &why);
+            if (!ok)
+                return fail(QStringLiteral("filling the name keys and counts: ") + why);
+        }
+        if (!ok) {
             rc = fail(generator.error());
         } else {
             std::printf("database:    %s\n", qPrintable(settings.describe()));

@@ -199,7 +199,10 @@ public:
 
     QStringList sessionSetup() const override
     {
-        return {QStringLiteral("SET client_min_messages = warning"), QStringLiteral("SET DateStyle = ISO, YMD")};
+        // No JIT: compiling a statement costs tens of milliseconds, more than
+        // any list statement here runs, and the triggers' statements look costly to the planner.
+        return {QStringLiteral("SET client_min_messages = warning"), QStringLiteral("SET DateStyle = ISO, YMD"),
+                QStringLiteral("SET jit = off")};
     }
 
     bool isEmpty(const QSqlDatabase &db) const override

@@ -60,10 +60,14 @@ QStringList postgresCreate()
     return {
         QStringLiteral("create table if not exists %1 (F_kind text not null, F_value citext not null, "
                        "F_count integer not null, primary key (F_kind, F_value))").arg(Table),
+        // PL/pgSQL keeps its plans for the session: a trigger calls it a dozen times a row.
         QStringLiteral("create or replace function hr_tally_add(p_kind text, p_value citext, p_delta integer) returns void "
-                       "language sql as $$ "
-                       "insert into %1 (F_kind, F_value, F_count) select p_kind, p_value, p_delta where p_value is not null "
-                       "on conflict (F_kind, F_value) do update set F_count = %1.F_count + excluded.F_count $$").arg(Table),
+                       "language plpgsql as $$ "
+                       "begin "
+                       "if p_value is null then return; end if; "
+                       "insert into %1 (F_kind, F_value, F_count) values (p_kind, p_value, p_delta) "
+                       "on conflict (F_kind, F_value) do update set F_count = %1.F_count + excluded.F_count; "
+                       "end $$").arg(Table),
         // The working total comes first for every writer: its row lock orders
         // them, so no two sessions hold each other's tally rows.
         QStringLiteral("create or replace function hr_employee_tally() returns trigger language plpgsql as $$ "
