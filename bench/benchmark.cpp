@@ -235,19 +235,31 @@ public:
             std::vector<const char *> raw;
             for (const QByteArray &p : params)
                 raw.push_back(p.constData());
-            PGresult *r = PQexecParams(m_conn, sql.toUtf8().constData(), int(raw.size()), nullptr, raw.data(), nullptr, nullptr, 0);
-            if (PQresultStatus(r) != PGRES_TUPLES_OK) {
-                m_error = QString::fromUtf8(PQresultErrorMessage(r)) + QStringLiteral(" in ") + sql;
-                PQclear(r);
+            // Row by row, as the SQLite side steps: the whole export's rows never sit in memory at once.
+            if (!PQsendQueryParams(m_conn, sql.toUtf8().constData(), int(raw.size()), nullptr, raw.data(), nullptr, nullptr, 0)
+                || !PQsetSingleRowMode(m_conn)) {
+                m_error = QString::fromUtf8(PQerrorMessage(m_conn)) + QStringLiteral(" in ") + sql;
                 return std::nullopt;
             }
-            const int rows = PQntuples(r), columns = PQnfields(r);
-            for (int row = 0; row < rows; ++row) {
-                for (int c = 0; c < columns; ++c)
-                    m_sink += PQgetlength(r, row, c);
+            bool empty = false, first = true;
+            QString failure;
+            while (PGresult *r = PQgetResult(m_conn)) {
+                const ExecStatusType status = PQresultStatus(r);
+                if (status == PGRES_SINGLE_TUPLE) {
+                    if (first && countFirst && s == 0)
+                        empty = qstrcmp(PQgetvalue(r, 0, 0), "0") == 0;
+                    first = false;
+                    for (int c = 0; c < PQnfields(r); ++c)
+                        m_sink += PQgetlength(r, 0, c);
+                } else if (status != PGRES_TUPLES_OK) {
+                    failure = QString::fromUtf8(PQresultErrorMessage(r)) + QStringLiteral(" in ") + sql;
+                }
+                PQclear(r);
             }
-            const bool empty = countFirst && s == 0 && rows > 0 && qstrcmp(PQgetvalue(r, 0, 0), "0") == 0;
-            PQclear(r);
+            if (!failure.isEmpty()) {
+                m_error = failure;
+                return std::nullopt;
+            }
             if (empty)
                 break;
         }
@@ -594,7 +606,7 @@ int runAll(const DbSettings &settings, const QString &conninfo, int runs, int ex
         }
         readScreen(list, 0);
         return msSince(t);
-    }, countAndPage(unfiltered, QStringLiteral("\"F_name\" ASC NULLS FIRST, ") + unfiltered.key), {}, Target{});
+    }, countAndPage(unfiltered, QStringLiteral("F_name ASC NULLS FIRST, ") + unfiltered.key), {}, Target{});
 
     // (5) Ctrl+End on the open list: the last row and the screen that ends with it.
     {

@@ -1,6 +1,10 @@
 #include "app/deptfilter.h"
 
+#include "app/database.h"
 #include "app/likepattern.h"
+#include "app/sqldialect.h"
+
+#include <QSqlDatabase>
 
 QString DeptSubtreeCondition(const QString &column, const QString &path, QVariantMap &values, const QString &param)
 {
@@ -12,6 +16,11 @@ QString DeptSubtreeCondition(const QString &column, const QString &path, QVarian
     const QString sub = param + QStringLiteral("_sub");
     values.insert(param, p);
     values.insert(sub, LikePattern::startsWith(p + u'\\'));
+    // PostgreSQL's citext LIKE reads no index; lower() on both sides compares
+    // as citext does, through the department index on lower(F_dept).
+    if (SqlDialect::of(QSqlDatabase::database(Database::ConnectionName, false)).engine() == DbEngine::PostgreSql)
+        return QStringLiteral(" and (lower(%1::text) = lower(cast(%2 as text)) or lower(%1::text) like lower(cast(%3 as text)) ESCAPE '!') ")
+            .arg(column, param, sub);
     return QStringLiteral(" and (%1 = %2 or %3) ").arg(column, param, LikePattern::condition(column, sub));
 }
 

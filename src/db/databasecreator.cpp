@@ -112,7 +112,7 @@ bool createSchema(const QSqlDatabase &db, const QString &backupFolder, QString *
                 }
             }
             for (const QString &sql : NameSearchIndex::createStatements(dialect.engine())
-                                          + EmployeeTally::createStatements(dialect.engine())) {
+                                          + EmployeeTally::createStatements(dialect.engine()) + engineIndexes(dialect.engine())) {
                 if (!tx.exec(sql))
                     return false;
             }
@@ -158,6 +158,16 @@ bool upgrade(const QSqlDatabase &db, int fromVersion, QString *error)
                            {{QStringLiteral(":v"), Schema::CurrentVersion}});
         },
         error);
+}
+
+QStringList engineIndexes(DbEngine engine)
+{
+    if (engine != DbEngine::PostgreSql)
+        return {};
+    // The department subtree condition compares lower(F_dept) on PostgreSQL,
+    // where a citext LIKE reads no index; text_pattern_ops serves its prefix LIKE.
+    return {QStringLiteral("create index if not exists ix_employee_dept_lower on t_Employee "
+                           "(lower(F_dept::text) text_pattern_ops, F_useFlag)")};
 }
 
 } // namespace DatabaseCreator

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "app/sqldialect.h"
+
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 
 // Creates the tables of a new database with their starter rows, and brings a
 // database made by an older build up to this build's version.
@@ -17,5 +20,8 @@ int storedVersion(const QSqlDatabase &db);
 
 // Runs the upgrade steps from the stored version to the current one.
 bool upgrade(const QSqlDatabase &db, int fromVersion, QString *error);
+
+// Indexes only one engine has (on PostgreSQL the department index on lower(F_dept)).
+QStringList engineIndexes(DbEngine engine);
 
 } // namespace DatabaseCreator

@@ -2,6 +2,7 @@
 
 #include "app/sqldialect.h"
 #include "app/writetransaction.h"
+#include "db/databasecreator.h"
 #include "db/employeetally.h"
 #include "db/namesearchindex.h"
 
@@ -11,7 +12,7 @@ bool UpgradeSteps::to6(WriteTransaction &tx)
 {
     const DbEngine engine = SqlDialect::of(tx.database()).engine();
     for (const QString &sql : NameSearchIndex::dropOldStatements(engine) + NameSearchIndex::createStatements(engine)
-                                  + EmployeeTally::createStatements(engine)) {
+                                  + EmployeeTally::createStatements(engine) + DatabaseCreator::engineIndexes(engine)) {
         if (!tx.exec(sql))
             return false;
     }

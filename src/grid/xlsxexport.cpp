@@ -5,6 +5,7 @@
 #include "app/nodate.h"
 #include "db/fieldtypes.h"
 #include "grid/displayformat.h"
+#include "grid/rowfeed.h"
 #include "grid/sqlpagemodel.h"
 
 #include <QDateTime>
@@ -319,6 +320,26 @@ bool XlsxExport::write(const QString &path, const QString &sheetName, const QAbs
             const int field = fields.at(column);
             return field < 0 ? QVariant() : model.data(model.index(row, field), Qt::EditRole);
         }, error);
+    }
+
+    // Rows read on a second connection while the sheet is written.
+    RowFeed feed(*page, fields);
+    if (feed.start()) {
+        const bool ok = write(
+            path, sheetName, columns, feed.rowCount(),
+            [&](int row, int column) {
+                const QVector<QVariant> *values = feed.row(row);
+                return values ? values->at(column) : QVariant();
+            },
+            error,
+            [&](int row) {
+                if (feed.row(row))
+                    return RowState::Read;
+                return feed.failed() ? RowState::Failed : RowState::Gone;
+            });
+        if (!ok && error && error->startsWith(QStringLiteral("读取列表")))
+            *error += QStringLiteral("：") + feed.error();
+        return ok;
     }
 
     const QString errorBefore = page->lastError().text();
