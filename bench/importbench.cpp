@@ -6,6 +6,8 @@
 //
 //   qarvel-importbench [ROWS]        SQLite in a temporary folder
 //   QARVEL_TEST_PG="host=..." qarvel-importbench [ROWS] --pg DBNAME   an existing empty PostgreSQL database
+//   qarvel-importbench [ROWS] --without-triggers   the same without the employee triggers (name keys,
+//                                                  running counts), to tell what they cost
 #include "app/database.h"
 #include "app/dbsettings.h"
 #include "import/importmapping.h"
@@ -106,6 +108,19 @@ int main(int argc, char *argv[])
         return 2;
     }
     const QSqlDatabase db = QSqlDatabase::database(Database::ConnectionName, false);
+    if (args.contains(QStringLiteral("--without-triggers"))) {
+        const bool sqlite = settings.engine == DbEngine::Sqlite;
+        QSqlQuery q(db);
+        QStringList triggers;
+        if (q.exec(sqlite ? QStringLiteral("select name from sqlite_master where type = 'trigger' and tbl_name = 't_Employee'")
+                          : QStringLiteral("select tgname from pg_trigger where not tgisinternal and tgrelid = 't_employee'::regclass"))) {
+            while (q.next())
+                triggers << q.value(0).toString();
+        }
+        for (const QString &t : std::as_const(triggers))
+            q.exec(sqlite ? QStringLiteral("drop trigger %1").arg(t) : QStringLiteral("drop trigger %1 on t_Employee").arg(t));
+        std::printf("without the triggers %s\n", qPrintable(triggers.join(QStringLiteral(", "))));
+    }
 
     QElapsedTimer total;
     total.start();

@@ -42,12 +42,13 @@ done
 if [[ ! -f "$BUILD/build.ninja" || ! -f "$BUILD/CMakeCache.txt" ]]; then
     cmake -S "$ROOT" -B "$BUILD" -G Ninja >&2
 fi
-cmake --build "$BUILD" --target qarvel-gendata qarvel-bench qarvel-historybench >&2
+cmake --build "$BUILD" --target qarvel-gendata qarvel-bench qarvel-historybench qarvel-startbench >&2
 
 BIN="$BUILD/bin"
 # A cached database is reused only while the generator and the schema are the ones that made it.
-STAMP="$(cat "$ROOT/bench/gendata.cpp" "$ROOT/src/db/schema.cpp" "$ROOT/src/db/namesearchindex.cpp" \
-              "$ROOT/src/app/sqldialect.cpp" | sha1sum | cut -c1-10)"
+STAMP="$(cat "$ROOT/bench/gendata.cpp" "$ROOT/src/db/schema.cpp" "$ROOT/src/db/databasecreator.cpp" \
+              "$ROOT/src/db/namesearchindex.cpp" "$ROOT/src/db/employeetally.cpp" "$ROOT/src/app/sqldialect.cpp" |
+         sha1sum | cut -c1-10)"
 mkdir -p "$DATA"
 SUMMARIES="$(mktemp -d)"
 
@@ -123,6 +124,7 @@ for engine in $ENGINES; do
             fi
             echo
             "$BIN/qarvel-bench" --summary "$summary" "$@" "$folder" || status=1
+            "$BIN/qarvel-startbench" "$folder" 2> >(grep -v propagateSizeHints >&2) || status=1
             echo
             "$BIN/qarvel-historybench" "$folder" || status=1
         else
@@ -141,6 +143,7 @@ for engine in $ENGINES; do
             fi
             echo
             "$BIN/qarvel-bench" --summary "$summary" "$@" --pg "$conn" || status=1
+            "$BIN/qarvel-startbench" --pg "$conn" 2> >(grep -v propagateSizeHints >&2) || status=1
         fi
     done
 

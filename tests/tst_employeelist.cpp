@@ -216,7 +216,7 @@ void TestEmployeeList::statementText()
     ListQuery q = compose(c);
     QCOMPARE(EmployeeListQuery::statementText(q),
              QStringLiteral("select * from t_employee where (1=1) and F_ID in (select F_empID from t_EmpNameKey where "
-                            "F_key = lower(cast(:p0 as text)) and F_useFlag = false) and F_useFlag = false order by F_ID"));
+                            "F_key = lower(cast(:p0 as text)) and F_resigned = false) and F_useFlag = false order by F_ID"));
     QCOMPARE(q.values.value(QStringLiteral(":p0")).toString(), QStringLiteral("王"));
 
     c = Conditions{};

@@ -256,7 +256,7 @@ void TestNameSearch::followsEveryWrite()
     QCOMPARE(t.scalar(QStringLiteral("select count(*) from ") + NameSearchIndex::Table
                       + QStringLiteral(" where F_empID not in (select F_ID from t_employee)")).toInt(), 0);
     QCOMPARE(t.scalar(QStringLiteral("select count(*) from t_employee e where F_name <> '' and not exists "
-                                     "(select 1 from %1 k where k.F_empID = e.F_ID and k.F_useFlag = e.F_useFlag)")
+                                     "(select 1 from %1 k where k.F_empID = e.F_ID and k.F_resigned = e.F_useFlag)")
                           .arg(NameSearchIndex::Table)).toInt(), 0);
 }
 

@@ -40,7 +40,7 @@ QString sqlitePieces(const QString &texts)
 QString sqliteKeysOf(const QString &row)
 {
     const QString name = row + QStringLiteral(".F_name");
-    return QStringLiteral("insert or ignore into %1(F_key, F_useFlag, F_empID) ").arg(Table)
+    return QStringLiteral("insert or ignore into %1(F_key, F_resigned, F_empID) ").arg(Table)
         + sqlitePieces(QStringLiteral("select lower(%1) as v, %2.F_useFlag as f, %2.F_ID as id union all "
                                       "select %3, %2.F_useFlag, %2.F_ID")
                            .arg(name, row, sqliteInitialsExpr(name)))
@@ -58,8 +58,8 @@ QStringList sqliteCreate()
         QStringLiteral("create table if not exists %1 (F_char text not null primary key, F_initial text not null, "
                        "F_surname text not null) without rowid").arg(PinyinTable),
         // The working flag inside the key: the count of a search reads the index alone.
-        QStringLiteral("create table if not exists %1 (F_key text not null, F_useFlag boolean not null, "
-                       "F_empID integer not null, primary key (F_key, F_useFlag, F_empID)) without rowid").arg(Table),
+        QStringLiteral("create table if not exists %1 (F_key text not null, F_resigned boolean not null, "
+                       "F_empID integer not null, primary key (F_key, F_resigned, F_empID)) without rowid").arg(Table),
         QStringLiteral("create index if not exists ix_empnamekey_emp on %1 (F_empID)").arg(Table),
         QStringLiteral("create trigger if not exists tr_employee_name_ins after insert on t_Employee begin %1 end")
             .arg(sqliteKeysOf(QStringLiteral("new"))),
@@ -76,9 +76,12 @@ QStringList postgresCreate()
         QStringLiteral("create table if not exists %1 (F_char text not null primary key, F_initial text not null, "
                        "F_surname text not null)").arg(PinyinTable),
         // Keys compare byte by byte: equality is all a search asks of them.
-        QStringLiteral("create table if not exists %1 (F_key text collate \"C\" not null, F_useFlag boolean not null, "
-                       "F_empID integer not null, primary key (F_key, F_useFlag, F_empID))").arg(Table),
+        QStringLiteral("create table if not exists %1 (F_key text collate \"C\" not null, F_resigned boolean not null, "
+                       "F_empID integer not null, primary key (F_key, F_resigned, F_empID))").arg(Table),
         QStringLiteral("create index if not exists ix_empnamekey_emp on %1 (F_empID)").arg(Table),
+        // A key's share ranges from one employee to a fifth of them: the
+        // planner's estimate needs a larger sample than the default.
+        QStringLiteral("alter table %1 alter column F_key set statistics 1000").arg(Table),
         // PL/pgSQL keeps its plans for the session: a trigger calls it for every row written.
         QStringLiteral("create or replace function hr_name_initials(p_name text) returns text language plpgsql stable as $$ "
                        "declare r text := ''; x text; "
@@ -99,7 +102,7 @@ QStringList postgresCreate()
                        "n := char_length(t); "
                        "for a in 1 .. n loop for b in 1 .. n - a + 1 loop keys := keys || substr(t, a, b); end loop; end loop; "
                        "end loop; "
-                       "insert into %1 (F_key, F_useFlag, F_empID) select distinct k, new.F_useFlag, new.F_ID from unnest(keys) as k "
+                       "insert into %1 (F_key, F_resigned, F_empID) select distinct k, new.F_useFlag, new.F_ID from unnest(keys) as k "
                        "on conflict do nothing; "
                        "end if; "
                        "return null; "
@@ -151,7 +154,7 @@ QStringList fillStatements(DbEngine engine)
     if (engine == DbEngine::Sqlite) {
         // In key order, so the keys are written front to back rather than at random.
         return {dropByEmployee, QStringLiteral("delete from %1").arg(Table),
-                QStringLiteral("insert or ignore into %1(F_key, F_useFlag, F_empID) ").arg(Table)
+                QStringLiteral("insert or ignore into %1(F_key, F_resigned, F_empID) ").arg(Table)
                     + sqlitePieces(QStringLiteral("select lower(F_name) as v, F_useFlag as f, F_ID as id from t_Employee union all "
                                                   "select %1, F_useFlag, F_ID from t_Employee")
                                        .arg(sqliteInitialsExpr(QStringLiteral("F_name"))))
@@ -159,7 +162,7 @@ QStringList fillStatements(DbEngine engine)
                 byEmployee};
     }
     return {dropByEmployee, QStringLiteral("delete from %1").arg(Table),
-            QStringLiteral("insert into %1 (F_key, F_useFlag, F_empID) "
+            QStringLiteral("insert into %1 (F_key, F_resigned, F_empID) "
                            "select distinct substr(s.v, a, b), s.f, s.id "
                            "from (select lower(F_name::text) as v, F_useFlag as f, F_ID as id from t_Employee union all "
                            "select hr_name_initials(F_name::text), F_useFlag, F_ID from t_Employee) as s "
@@ -190,7 +193,7 @@ QString keyLookup(const QString &what, const QString &param, std::optional<bool>
 {
     QString sql = QStringLiteral("select %1 from %2 where F_key = lower(cast(%3 as text))").arg(what, Table, param);
     if (resigned)
-        sql += *resigned ? QStringLiteral(" and F_useFlag = true") : QStringLiteral(" and F_useFlag = false");
+        sql += *resigned ? QStringLiteral(" and F_resigned = true") : QStringLiteral(" and F_resigned = false");
     return sql;
 }
 
@@ -201,6 +204,21 @@ QString containsCondition(const QString &keyField, const QString &typed, const Q
 {
     values.insert(param, typed);
     return QStringLiteral("%1 in (%2)").arg(keyField, keyLookup(QStringLiteral("F_empID"), param, resigned));
+}
+
+QString joinFrom(const QString &table, const QString &alias)
+{
+    return QStringLiteral("%1 join %2 %3 on %3.F_empID = %1.F_ID").arg(table, Table, alias);
+}
+
+QString joinCondition(const QString &alias, const QString &typed, const QString &param, QVariantMap &values,
+                      std::optional<bool> resigned)
+{
+    values.insert(param, typed);
+    QString sql = QStringLiteral("%1.F_key = lower(cast(%2 as text))").arg(alias, param);
+    if (resigned)
+        sql += QStringLiteral(" and %1.F_resigned = %2").arg(alias, *resigned ? QStringLiteral("true") : QStringLiteral("false"));
+    return sql;
 }
 
 QString countStatement(const QString &param, std::optional<bool> resigned)

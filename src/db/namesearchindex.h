@@ -47,6 +47,14 @@ bool answers(const QString &typed);
 QString containsCondition(const QString &keyField, const QString &typed, const QString &param,
                           QVariantMap &values, std::optional<bool> resigned = std::nullopt);
 
+// PostgreSQL reads a search best as a join (the keys in employee order drive
+// the list's pages): "<table> join t_EmpNameKey <alias> on ...", and the
+// condition on the alias's keys. An employee has each key once, so the join
+// gives each employee once.
+QString joinFrom(const QString &table, const QString &alias);
+QString joinCondition(const QString &alias, const QString &typed, const QString &param, QVariantMap &values,
+                      std::optional<bool> resigned);
+
 // The count of the employees the condition above finds, from the index alone.
 QString countStatement(const QString &param, std::optional<bool> resigned);
 

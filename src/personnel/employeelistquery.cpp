@@ -30,14 +30,23 @@ ListQuery base()
 
 // A contains-search; on the name it is a lookup among the name index's keys.
 // Answers the name parameter when the index took the search.
-QString addContains(ListQuery &q, const QString &field, const QString &typed, std::optional<bool> resigned = std::nullopt)
+// `mayJoin`: the statement is only ever read through its pieces, so on
+// PostgreSQL the keys may join the employees rather than filter them.
+QString addContains(ListQuery &q, const QString &field, const QString &typed, std::optional<bool> resigned = std::nullopt,
+                    bool mayJoin = false)
 {
     if (field.compare(QLatin1String("F_name"), Qt::CaseInsensitive) != 0 || !NameSearchIndex::answers(typed)) {
         q.andLike(field, LikePattern::contains(typed));
         return {};
     }
     const QString param = q.nextParam();
-    q.where += QStringLiteral("and ") + NameSearchIndex::containsCondition(QStringLiteral("F_ID"), typed, param, q.values, resigned) + u' ';
+    const DbEngine engine = SqlDialect::of(QSqlDatabase::database(Database::ConnectionName, false)).engine();
+    if (mayJoin && engine == DbEngine::PostgreSql && q.from == QLatin1String("t_Employee")) {
+        q.from = NameSearchIndex::joinFrom(q.from, QStringLiteral("k"));
+        q.where += QStringLiteral("and ") + NameSearchIndex::joinCondition(QStringLiteral("k"), typed, param, q.values, resigned) + u' ';
+    } else {
+        q.where += QStringLiteral("and ") + NameSearchIndex::containsCondition(QStringLiteral("F_ID"), typed, param, q.values, resigned) + u' ';
+    }
     return param;
 }
 
@@ -118,7 +127,7 @@ ListQuery compose(const Filter &f)
     if (f.searchColumn > 0 && f.searchColumn < searchColumns().size()) {
         // An empty value still keeps only the rows whose column holds something.
         nameParam = addContains(q, QString::fromLatin1(searchColumns().at(f.searchColumn).field),
-                                TypedText::singleLine(f.searchText).trimmed(), resigned);
+                                TypedText::singleLine(f.searchText).trimmed(), resigned, true);
     }
     if (!f.includeResigned)
         q.where += QStringLiteral("and F_Useflag = false ");
