@@ -117,6 +117,19 @@ void TestPageModel::pagesInOrder()
         QCOMPARE(m.value(row, QStringLiteral("F_ID")).toInt(), people[row].id);
     QVERIFY(!m.value(600, 0).isValid());
 
+    // Straight to the back half of a fresh list: read from the end backwards,
+    // a partial last page and a whole one before it, the same rows.
+    QList<Person> more = makePeople(500);
+    for (Person &p : more)
+        p.code.replace(0, 1, u'F');
+    QVERIFY(insertPeople(t, more));
+    people += more;
+    SqlPageModel jump;
+    QVERIFY(jump.setQuery(q));
+    QCOMPARE(jump.rowCount(), 1100);
+    for (int row : {1099, 1024, 1023, 800, 768, 767, 600})
+        QCOMPARE(jump.value(row, QStringLiteral("F_ID")).toInt(), people[row].id);
+
     // A new condition with a bound value; a typed quote is just text.
     q.where = QStringLiteral(" where F_code = :c ");
     q.values = {{QStringLiteral(":c"), QStringLiteral("e00007' or '1'='1")}};

@@ -8,6 +8,8 @@
 #include <QSqlField>
 #include <QSqlRecord>
 
+#include <algorithm>
+
 namespace {
 
 // A field name of the result as an identifier for ORDER BY and outer queries.
@@ -148,15 +150,19 @@ QString SqlPageModel::orderClause() const
     return items.isEmpty() ? QString() : QStringLiteral(" order by ") + items.join(QStringLiteral(", "));
 }
 
+bool SqlPageModel::keyOrder() const
+{
+    const QString key = m_query.key.trimmed();
+    const QString base = m_query.baseOrder.trimmed();
+    return m_order.isEmpty() && !key.isEmpty() && (base.isEmpty() || base.compare(key, Qt::CaseInsensitive) == 0);
+}
+
 QVariant SqlPageModel::seekKey(int pageNo) const
 {
     // Only in key order: then the rows after the last one read are the page.
-    if (pageNo == 0 || !m_order.isEmpty())
+    if (pageNo == 0 || !keyOrder())
         return {};
     const QString key = m_query.key.trimmed();
-    const QString base = m_query.baseOrder.trimmed();
-    if (key.isEmpty() || (!base.isEmpty() && base.compare(key, Qt::CaseInsensitive) != 0))
-        return {};
     const auto before = m_pages.constFind(pageNo - 1);
     if (before == m_pages.cend() || before->rows.size() != PageSize)
         return {};
@@ -173,6 +179,7 @@ bool SqlPageModel::fetchPage(int pageNo, Page *out) const
     // list would take time growing with the square of its length).
     const QVariant seek = seekKey(pageNo);
     QString sql;
+    bool backwards = false;
     if (!seek.isNull()) {
         QString where = m_query.where.trimmed();
         if (where.startsWith(QLatin1String("where"), Qt::CaseInsensitive))
@@ -181,6 +188,14 @@ bool SqlPageModel::fetchPage(int pageNo, Page *out) const
         sql = QStringLiteral("select ") + m_query.columns + QStringLiteral(" from ") + m_query.from
               + (where.isEmpty() ? QStringLiteral(" where ") + after : QStringLiteral(" where (") + where + QStringLiteral(") and ") + after)
               + orderClause() + QStringLiteral(" limit %1").arg(PageSize);
+    } else if (keyOrder() && qint64(pageNo) * PageSize > m_rows / 2) {
+        // In the back half, count from the end in the other direction: the
+        // last screen of a million rows steps over a few rows, not a million.
+        const qint64 after = qint64(m_rows) - qint64(pageNo + 1) * PageSize;
+        const qint64 take = after < 0 ? PageSize + after : PageSize;
+        sql = m_query.selectText() + QStringLiteral(" order by ") + m_query.key.trimmed()
+              + QStringLiteral(" desc limit %1 offset %2").arg(std::max<qint64>(take, 0)).arg(std::max<qint64>(after, 0));
+        backwards = true;
     } else {
         sql = m_query.selectText() + orderClause()
               + QStringLiteral(" limit %1 offset %2").arg(PageSize).arg(qint64(pageNo) * PageSize);
@@ -209,6 +224,8 @@ bool SqlPageModel::fetchPage(int pageNo, Page *out) const
         out->rows.append(std::move(row));
     }
     q.finish();   // no read cursor stays open
+    if (backwards)
+        std::reverse(out->rows.begin(), out->rows.end());
     return true;
 }
 

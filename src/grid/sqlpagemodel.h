@@ -83,6 +83,8 @@ private:
     bool runCount();
     const Page *page(int pageNo) const;
     bool fetchPage(int pageNo, Page *out) const;
+    // Whether the list is in the order of its key alone.
+    bool keyOrder() const;
     // The key of the row before the page when the page can be read on from it; null otherwise.
     QVariant seekKey(int pageNo) const;
 
