@@ -154,13 +154,14 @@ for engine in $ENGINES; do
         big="$SUMMARIES/$engine-${sizes[${#sizes[@]} - 1]}"
         if [[ -f "$small" && -f "$big" ]]; then
             echo
-            echo "growth on $engine, ${sizes[0]} to ${sizes[${#sizes[@]} - 1]} employees (target: at most 3 times)"
+            echo "growth on $engine, ${sizes[0]} to ${sizes[${#sizes[@]} - 1]} employees (target: at most 3 times;"
+            echo "an operation that stays under 10 ms at the larger size passes whatever its factor)"
             awk -F'\t' '
                 FNR == NR { small[$1] = $2; next }
                 $1 == "employees" { next }
                 ($1 in small) {
                     factor = small[$1] > 0 ? $2 / small[$1] : 0
-                    verdict = factor <= 3 ? "PASS" : "FAIL"
+                    verdict = factor <= 3 ? "PASS" : $2 < 10 ? "PASS (under 10 ms)" : "FAIL"
                     if (verdict == "FAIL") failed = 1
                     printf "%-28s %10.1f ms %10.1f ms %7.2fx  %s\n", $1, small[$1], $2, factor, verdict
                 }

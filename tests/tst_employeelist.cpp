@@ -256,7 +256,8 @@ void TestEmployeeList::tallyFollowsEveryWrite()
                             "delete from t_employee where F_code = '0301'",
                             "insert into t_employee(F_code, F_name, F_duty, F_xueLI) values('0401', '甲', 'Clerk', '本科')",
                             "insert into t_employee(F_code, F_name, F_duty, F_xueLI) values('0402', '乙', 'CLERK', '')",
-                            "update t_employee set F_sex = null, F_minZu = '汉族' where F_code = '0201'"})
+                            "update t_employee set F_sex = null, F_minZu = '汉族' where F_code = '0201'",
+                            "update t_employee set F_dept = '\\\\总公司\\财务部\\会计组' where F_code = '0401'"})
         QVERIFY_SQL(t, QString::fromUtf8(sql));
 
     const auto folded = [](QStringList l) {
@@ -284,6 +285,19 @@ void TestEmployeeList::tallyFollowsEveryWrite()
         }
     }
     QCOMPARE(folded(t.column(itemValuesSql(2))), folded({QStringLiteral("会计"), QStringLiteral("经理"), QStringLiteral("clerk")}));
+    // A department's list counts its subtree from the running counts too.
+    for (const QString &path : {Finance, Finance + QStringLiteral("\\会计组"), Root + QStringLiteral("\\人事部"), Root + QStringLiteral("\\无此部门")}) {
+        Filter f;
+        f.leftPage = 1;
+        f.deptPath = path;
+        const ListQuery q = compose(f);
+        QVERIFY(!q.countText.isEmpty());
+        SqlPageModel m;
+        QVERIFY(m.setQuery(q));
+        QVariantMap values;
+        const QString subtree = DeptSubtreeCondition(QStringLiteral("F_dept"), path, values, QStringLiteral(":d"));
+        QCOMPARE(m.rowCount(), t.scalar(QStringLiteral("select count(*) from t_employee where F_useFlag = false") + subtree, values).toInt());
+    }
     for (const bool resigned : {false, true}) {
         Filter f;
         f.includeResigned = resigned;

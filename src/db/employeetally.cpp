@@ -1,5 +1,7 @@
 #include "db/employeetally.h"
 
+#include "app/deptfilter.h"
+
 namespace EmployeeTally {
 
 namespace {
@@ -95,6 +97,8 @@ const QStringList &columns()
         QStringLiteral("F_sex"),       QStringLiteral("F_IFhun"),   QStringLiteral("F_duty"),     QStringLiteral("F_minZu"),
         QStringLiteral("F_ZZmianmao"), QStringLiteral("F_xueliLB"), QStringLiteral("F_xueLI"),    QStringLiteral("F_jishuZC"),
         QStringLiteral("F_laiyuan"),   QStringLiteral("F_PYxingshi"), QStringLiteral("F_HTqixian"),
+        // Not in the item list: the department tree's filter counts its subtree from these.
+        QStringLiteral("F_dept"),
     };
     return list;
 }
@@ -128,6 +132,15 @@ QString countStatement(bool includeResigned)
 {
     return QStringLiteral("select coalesce(sum(F_count), 0) from %1 where F_kind = 'f_useflag'%2")
         .arg(Table, includeResigned ? QString() : QStringLiteral(" and F_value = '0'"));
+}
+
+QString deptCountStatement(const QString &path, QVariantMap &values, const QString &param)
+{
+    const QString subtree = DeptSubtreeCondition(QStringLiteral("F_value"), path, values, param);
+    if (subtree.isEmpty())
+        return {};
+    return QStringLiteral("select coalesce(sum(F_count), 0) from %1 where F_kind = '%2'").arg(Table, kindOf(QStringLiteral("F_dept")))
+        + subtree;
 }
 
 QString itemCountStatement(const QString &column, const QString &param)

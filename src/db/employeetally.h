@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 
 // Running counts of the employees, kept by triggers on t_Employee in
 // t_EmpTally(F_kind, F_value, F_count): per value of each column the left
@@ -19,7 +20,8 @@ namespace EmployeeTally {
 
 inline const QString Table = QStringLiteral("t_EmpTally");
 
-// The columns counted per value (besides F_useFlag), as the item list offers them.
+// The columns counted per value (besides F_useFlag): those the item list
+// offers, and the department.
 const QStringList &columns();
 
 QStringList createStatements(DbEngine engine);
@@ -30,6 +32,10 @@ QStringList fillStatements();
 QString itemValuesSql(const QString &column);
 // The count of the working employees (or of every employee).
 QString countStatement(bool includeResigned);
+// The count of the working employees in the department `path` and below,
+// its values bound under `param` as DeptSubtreeCondition binds them; empty
+// for the whole tree.
+QString deptCountStatement(const QString &path, QVariantMap &values, const QString &param);
 // The count of the working employees whose `column` equals the value bound as `param`.
 QString itemCountStatement(const QString &column, const QString &param);
 

@@ -132,15 +132,15 @@ ListQuery compose(const Filter &f)
     if (!f.includeResigned)
         q.where += QStringLiteral("and F_Useflag = false ");
     const qsizetype conditions = q.values.size();
-    QString itemParam;
+    QString itemParam, deptParam;
     if (f.leftPage == 0) {
         if (!f.itemValue.isEmpty() && f.itemKind >= 0 && f.itemKind < itemKinds().size()) {
             itemParam = q.nextParam();
             q.andCompare(QString::fromLatin1(itemKinds().at(f.itemKind).field), "=", f.itemValue);
         }
     } else {
-        q.where += DeptSubtreeCondition(QStringLiteral("F_dept"), f.deptPath, q.values,
-                                        q.nextParam()).mid(1);
+        deptParam = q.nextParam();
+        q.where += DeptSubtreeCondition(QStringLiteral("F_dept"), f.deptPath, q.values, deptParam).mid(1);
     }
     // Counts that an index or the running counts answer without reading a row.
     const bool searched = f.searchColumn > 0 && f.searchColumn < searchColumns().size();
@@ -150,6 +150,8 @@ ListQuery compose(const Filter &f)
         q.countText = EmployeeTally::countStatement(f.includeResigned);
     else if (!searched && !f.includeResigned && !itemParam.isEmpty() && q.values.size() == 1)
         q.countText = EmployeeTally::itemCountStatement(QString::fromLatin1(itemKinds().at(f.itemKind).field), itemParam);
+    else if (!searched && !f.includeResigned && !deptParam.isEmpty() && q.values.size() == 2)
+        q.countText = EmployeeTally::deptCountStatement(f.deptPath, q.values, deptParam);
     return q;
 }
 
