@@ -19,6 +19,7 @@
 #include "personnel/tfrmmain.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
@@ -94,11 +95,14 @@ int main(int argc, char *argv[])
             // What the program builds before the login window appears.
             TFrmMain main(&dm);
             TfrmOperLogin login(&dm, &main, false);
+            // The name the login box offers after the first day: the last operator's.
+            if (auto *name = login.findChild<QComboBox *>(QStringLiteral("cbbOperName")))
+                name->setEditText(QStringLiteral("admin"));
 
             QElapsedTimer t;
             t.start();
             login.btnOkClick();
-            if (login.endsProgram() || login.FailCount() > 0)
+            if (login.result() != QDialog::Accepted)
                 return fail(QStringLiteral("the login as admin with the empty password was refused"));
             main.show();
             QCoreApplication::processEvents();

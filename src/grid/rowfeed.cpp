@@ -67,6 +67,7 @@ void RowFeed::run(const QString &sourceConnection)
                 QSqlQuery(db).exec(QStringLiteral("PRAGMA cache_size = -2000"));
         }
         SqlPageModel reader;
+        reader.setPageCacheLimit(2);   // each page is read once, in order
         reader.setDatabase(db);
         ok = ok && reader.setQuery(m_source.query());
         if (ok && !m_source.orderText().isEmpty())

@@ -245,7 +245,7 @@ const SqlPageModel::Page *SqlPageModel::page(int pageNo) const
         // row by row; the next refresh tries again.
         fresh.rows.clear();
     }
-    while (m_pageUse.size() >= MaxCachedPages)
+    while (m_pageUse.size() >= m_pageCacheLimit)
         m_pages.remove(m_pageUse.takeFirst());
     m_pageUse.append(pageNo);
     return &m_pages.insert(pageNo, std::move(fresh)).value();

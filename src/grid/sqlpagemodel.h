@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <algorithm>
+
 // The rows of a list statement, read in pages as they are looked at: the
 // model never fetches every row of a large list. The row count and column
 // sums are aggregates run by the engine over the same conditions; each page is
@@ -69,6 +71,8 @@ public:
     int locate(const QString &field, const QVariant &value) const;
 
     int cachedPageCount() const { return int(m_pages.size()); }
+    // Fewer pages for a reader that goes through the list once (at least 2).
+    void setPageCacheLimit(int pages) { m_pageCacheLimit = std::max(2, std::min(pages, int(MaxCachedPages))); }
 
 signals:
     void queryFailed(const QString &message);
@@ -98,6 +102,7 @@ private:
     int m_rows = 0;
     mutable QHash<int, Page> m_pages;
     mutable QList<int> m_pageUse;                      // most recently used last
+    int m_pageCacheLimit = MaxCachedPages;
     mutable QHash<QString, QVariant> m_sums;
     mutable QSqlError m_error;
 };
