@@ -257,7 +257,10 @@ void TestEmployeeList::tallyFollowsEveryWrite()
                             "insert into t_employee(F_code, F_name, F_duty, F_xueLI) values('0401', '甲', 'Clerk', '本科')",
                             "insert into t_employee(F_code, F_name, F_duty, F_xueLI) values('0402', '乙', 'CLERK', '')",
                             "update t_employee set F_sex = null, F_minZu = '汉族' where F_code = '0201'",
-                            "update t_employee set F_dept = '\\\\总公司\\财务部\\会计组' where F_code = '0401'"})
+                            "update t_employee set F_dept = '\\\\总公司\\财务部\\会计组' where F_code = '0401'",
+                            // The editor's save writes every column, changed or not; a change of letter case only.
+                            "update t_employee set F_duty = F_duty, F_sex = F_sex, F_dept = F_dept, F_useFlag = F_useFlag",
+                            "update t_employee set F_duty = 'CLERK' where F_code = '0401'"})
         QVERIFY_SQL(t, QString::fromUtf8(sql));
 
     const auto folded = [](QStringList l) {

@@ -33,32 +33,53 @@ QStringList sqliteCounts(const QString &row, int delta)
     return out;
 }
 
+// SQLite: a column's own change moves one employee from one value's count
+// to another's; a change of the flag counts him out or in for every column.
+// An update that writes the values already there counts nothing.
+QString sqliteColumnMove(const QString &column)
+{
+    const QString kind = kindOf(column);
+    return QStringLiteral("create trigger if not exists tr_employee_tally_%1 after update of %2 on t_Employee "
+                          "when old.%2 is not new.%2 and old.F_useFlag = new.F_useFlag and new.F_useFlag = 0 begin "
+                          "update %3 set F_count = F_count - 1 where F_kind = '%1' and F_value = old.%2 and old.%2 is not null; "
+                          "insert into %3(F_kind, F_value, F_count) select '%1', new.%2, 1 where new.%2 is not null "
+                          "on conflict(F_kind, F_value) do update set F_count = F_count + 1; end")
+        .arg(kind, column, Table);
+}
+
 QStringList sqliteCreate()
 {
-    QStringList watched = columns();
-    watched << QStringLiteral("F_useFlag");
-    return {
+    QStringList out{
         QStringLiteral("create table if not exists %1 (F_kind text not null, F_value text collate nocase not null, "
                        "F_count integer not null, primary key (F_kind, F_value)) without rowid").arg(Table),
         QStringLiteral("create trigger if not exists tr_employee_tally_ins after insert on t_Employee begin %1 end")
             .arg(sqliteCounts(QStringLiteral("new"), 1).join(u' ')),
         QStringLiteral("create trigger if not exists tr_employee_tally_del after delete on t_Employee begin %1 end")
             .arg(sqliteCounts(QStringLiteral("old"), -1).join(u' ')),
-        QStringLiteral("create trigger if not exists tr_employee_tally_upd after update of %1 on t_Employee begin %2 %3 end")
-            .arg(watched.join(QStringLiteral(", ")), sqliteCounts(QStringLiteral("old"), -1).join(u' '),
-                 sqliteCounts(QStringLiteral("new"), 1).join(u' ')),
+        QStringLiteral("create trigger if not exists tr_employee_tally_flag after update of F_useFlag on t_Employee "
+                       "when old.F_useFlag is not new.F_useFlag begin %1 %2 end")
+            .arg(sqliteCounts(QStringLiteral("old"), -1).join(u' '), sqliteCounts(QStringLiteral("new"), 1).join(u' ')),
     };
+    for (const QString &c : columns())
+        out << sqliteColumnMove(c);
+    return out;
 }
 
 QStringList postgresCreate()
 {
     QStringList watched = columns();
     watched << QStringLiteral("F_useFlag");
-    QStringList out, in;
+    QStringList out, in, moved;
     for (const QString &c : columns()) {
         out << QStringLiteral("perform hr_tally_add('%1', old.%2, -1);").arg(kindOf(c), c);
         in << QStringLiteral("perform hr_tally_add('%1', new.%2, 1);").arg(kindOf(c), c);
+        moved << QStringLiteral("if old.%2 is distinct from new.%2 then "
+                                "perform hr_tally_add('%1', old.%2, -1); perform hr_tally_add('%1', new.%2, 1); end if;")
+                     .arg(kindOf(c), c);
     }
+    QStringList changed;
+    for (const QString &c : columns())
+        changed << QStringLiteral("old.%1 is distinct from new.%1").arg(c);
     return {
         QStringLiteral("create table if not exists %1 (F_kind text not null, F_value citext not null, "
                        "F_count integer not null, primary key (F_kind, F_value))").arg(Table),
@@ -71,10 +92,18 @@ QStringList postgresCreate()
                        "on conflict (F_kind, F_value) do update set F_count = %1.F_count + excluded.F_count; "
                        "end $$").arg(Table),
         // The working total comes first for every writer: its row lock orders
-        // them, so no two sessions hold each other's tally rows.
+        // them, so no two sessions hold each other's tally rows. A change of
+        // a working employee's columns moves him between those columns'
+        // values only; a rewrite of the same values counts nothing.
         QStringLiteral("create or replace function hr_employee_tally() returns trigger language plpgsql as $$ "
                        "declare was_working integer := 0; is_working integer := 0; "
                        "begin "
+                       "if tg_op = 'UPDATE' and old.F_useFlag = new.F_useFlag then "
+                       "if new.F_useFlag or not (%3) then return null; end if; "
+                       "perform hr_tally_add('f_useflag', '0', 0); "
+                       "%4 "
+                       "return null; "
+                       "end if; "
                        "if tg_op <> 'INSERT' and not old.F_useFlag then was_working := 1; end if; "
                        "if tg_op <> 'DELETE' and not new.F_useFlag then is_working := 1; end if; "
                        "perform hr_tally_add('f_useflag', '0', is_working - was_working); "
@@ -83,7 +112,7 @@ QStringList postgresCreate()
                        "if was_working = 1 then %1 end if; "
                        "if is_working = 1 then %2 end if; "
                        "return null; "
-                       "end $$").arg(out.join(u' '), in.join(u' ')),
+                       "end $$").arg(out.join(u' '), in.join(u' '), changed.join(QStringLiteral(" or ")), moved.join(u' ')),
         QStringLiteral("create or replace trigger tr_employee_tally after insert or delete or update of %1 "
                        "on t_Employee for each row execute function hr_employee_tally()").arg(watched.join(QStringLiteral(", "))),
     };
