@@ -23,7 +23,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlField>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
@@ -538,10 +540,26 @@ int runAll(const DbSettings &settings, const QString &conninfo, int runs, int ex
         const ListQuery q = deptFilter(deptPath);
         const auto plan = [&]() {
             QSqlQuery p(db);
-            p.prepare((sqlite ? QStringLiteral("explain query plan ") : QStringLiteral("explain ")) + countStatement(q));
-            BindValues(p, q.values);
+            bool ok = false;
+            if (sqlite) {
+                p.prepare(QStringLiteral("explain query plan ") + countStatement(q));
+                BindValues(p, q.values);
+                ok = p.exec();
+            } else {
+                // PostgreSQL cannot prepare an EXPLAIN: the benchmark's own fixed
+                // values go in as literals, longest placeholder first.
+                QString text = countStatement(q);
+                QStringList names = q.values.keys();
+                std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) { return a.size() > b.size(); });
+                for (const QString &name : std::as_const(names)) {
+                    QSqlField field(QString(), q.values.value(name).metaType());
+                    field.setValue(q.values.value(name));
+                    text.replace(name, db.driver()->formatValue(field));
+                }
+                ok = p.exec(QStringLiteral("explain ") + text);
+            }
             QStringList steps;
-            if (p.exec()) {
+            if (ok) {
                 while (p.next())
                     steps << p.value(sqlite ? 3 : 0).toString().trimmed();
             }
