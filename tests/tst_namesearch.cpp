@@ -105,6 +105,20 @@ QStringList reference(const TestDatabase &t, const QString &typed)
     return out;
 }
 
+// The running count of every one-character key against the keys themselves,
+// as "kind|key|count" lines; the first list is what the keys say.
+std::pair<QStringList, QStringList> keyCounts(const TestDatabase &t)
+{
+    QStringList keys = t.column(QStringLiteral("select case when F_resigned then 'namekey resigned' else 'namekey' end "
+                                               "|| '|' || F_key || '|' || count(*) from %1 where length(F_key) = 1 "
+                                               "group by F_resigned, F_key").arg(NameSearchIndex::Table));
+    QStringList counted = t.column(QStringLiteral("select F_kind || '|' || F_value || '|' || F_count from t_EmpTally "
+                                                  "where F_kind like 'namekey%' and F_count <> 0"));
+    keys.sort();
+    counted.sort();
+    return {keys, counted};
+}
+
 } // namespace
 
 class TestNameSearch : public QObject
@@ -258,6 +272,9 @@ void TestNameSearch::followsEveryWrite()
     QCOMPARE(t.scalar(QStringLiteral("select count(*) from t_employee e where F_name <> '' and not exists "
                                      "(select 1 from %1 k where k.F_empID = e.F_ID and k.F_resigned = e.F_useFlag)")
                           .arg(NameSearchIndex::Table)).toInt(), 0);
+    const auto [keys, counted] = keyCounts(t);
+    QVERIFY(keys.contains(QStringLiteral("namekey|王|2")));
+    QCOMPARE(counted, keys);
 }
 
 // A database of version 5 has the older character index and no keys: opening
@@ -284,6 +301,7 @@ void TestNameSearch::upgradeFillsIndex()
     QCOMPARE(t.scalar(QStringLiteral("select count(*) from sqlite_master where name = 't_EmpNameFts'")).toInt(), 0);
     QCOMPARE(codes(nameSearch(QStringLiteral("小明"))), (QStringList{QStringLiteral("02"), QStringLiteral("13")}));
     QCOMPARE(codes(nameSearch(QStringLiteral("stf"))), QStringList{QStringLiteral("17")});
+    QCOMPARE(codes(nameSearch(QStringLiteral("王"))), (QStringList{QStringLiteral("02"), QStringLiteral("13")}));
     QVERIFY(insertEmployee(t, QStringLiteral("50"), QStringLiteral("欧阳修")));
     QCOMPARE(codes(nameSearch(QStringLiteral("阳修"))), QStringList{QStringLiteral("50")});
 
@@ -291,6 +309,8 @@ void TestNameSearch::upgradeFillsIndex()
     QVERIFY(DatabaseCreator::upgrade(t.db(), 5, nullptr));
     QCOMPARE(codes(nameSearch(QStringLiteral("小明"))), (QStringList{QStringLiteral("02"), QStringLiteral("13")}));
     QCOMPARE(codes(nameSearch(QStringLiteral("oyx"))), QStringList{QStringLiteral("50")});
+    const auto [keys, counted] = keyCounts(t);
+    QCOMPARE(counted, keys);
 }
 
 // Every path that writes a name leaves it findable at once, by its characters
@@ -342,6 +362,11 @@ void TestNameSearch::everyWriter()
     QVERIFY_SQL(t, QStringLiteral("update t_employee set F_name = '诸葛瑾' where F_code = 'E2'"));
     QCOMPARE(codes(nameSearch(QStringLiteral("zgj"))), QStringList{QStringLiteral("E2")});
     QCOMPARE(codes(nameSearch(QStringLiteral("阳询"))), QStringList());
+
+    // One character is counted from the running counts, kept by the same writes.
+    const auto [keys, counted] = keyCounts(t);
+    QCOMPARE(counted, keys);
+    QCOMPARE(codes(nameSearch(QStringLiteral("S"))), (QStringList{QStringLiteral("E1"), QStringLiteral("E3")}));
 }
 
 QTEST_MAIN(TestNameSearch)

@@ -139,7 +139,11 @@ QStringList createStatements(DbEngine engine)
 
 QStringList fillStatements()
 {
-    QStringList out{QStringLiteral("delete from %1").arg(Table),
+    // Only the counts kept here: the name index keeps its own beside them.
+    QStringList kinds{QStringLiteral("'f_useflag'")};
+    for (const QString &c : columns())
+        kinds << u'\'' + kindOf(c) + u'\'';
+    QStringList out{QStringLiteral("delete from %1 where F_kind in (%2)").arg(Table, kinds.join(QStringLiteral(", "))),
                     QStringLiteral("insert into %1 (F_kind, F_value, F_count) "
                                    "select 'f_useflag', case when F_useFlag then '1' else '0' end, count(*) from t_Employee "
                                    "group by case when F_useFlag then '1' else '0' end").arg(Table)};

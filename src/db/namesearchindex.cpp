@@ -1,6 +1,7 @@
 #include "db/namesearchindex.h"
 
 #include "app/writetransaction.h"
+#include "db/employeetally.h"
 #include "db/pinyininitials.h"
 
 #include <QSqlQuery>
@@ -10,6 +11,47 @@ namespace NameSearchIndex {
 namespace {
 
 const QString PositionTable = QStringLiteral("t_NamePos");
+
+// One-character keys are counted in the running counts: 王 or w is found in a
+// fifth of all names, and counting that many keys at every keystroke would
+// grow with the company. Working and resigned employees apart, as in the keys.
+const QString KeyCountKind = QStringLiteral("namekey");
+const QString ResignedKeyCountKind = QStringLiteral("namekey resigned");
+
+QString keyCountKind(const QString &row)
+{
+    return QStringLiteral("case when %1.F_resigned then '%2' else '%3' end").arg(row, ResignedKeyCountKind, KeyCountKind);
+}
+
+QStringList sqliteKeyCountTriggers()
+{
+    return {
+        QStringLiteral("create trigger if not exists tr_empnamekey_count_ins after insert on %1 when length(new.F_key) = 1 begin "
+                       "insert into %2(F_kind, F_value, F_count) values (%3, new.F_key, 1) "
+                       "on conflict(F_kind, F_value) do update set F_count = F_count + 1; end")
+            .arg(Table, EmployeeTally::Table, keyCountKind(QStringLiteral("new"))),
+        QStringLiteral("create trigger if not exists tr_empnamekey_count_del after delete on %1 when length(old.F_key) = 1 begin "
+                       "update %2 set F_count = F_count - 1 where F_kind = %3 and F_value = old.F_key; end")
+            .arg(Table, EmployeeTally::Table, keyCountKind(QStringLiteral("old"))),
+    };
+}
+
+QStringList postgresKeyCountTriggers()
+{
+    return {
+        QStringLiteral("create or replace trigger tr_empnamekey_count_ins after insert on %1 for each row "
+                       "when (char_length(new.F_key) = 1) execute function hr_namekey_count()").arg(Table),
+        QStringLiteral("create or replace trigger tr_empnamekey_count_del after delete on %1 for each row "
+                       "when (char_length(old.F_key) = 1) execute function hr_namekey_count()").arg(Table),
+    };
+}
+
+QStringList dropKeyCountTriggers(DbEngine engine)
+{
+    const QString on = engine == DbEngine::Sqlite ? QString() : QStringLiteral(" on ") + Table;
+    return {QStringLiteral("drop trigger if exists tr_empnamekey_count_ins") + on,
+            QStringLiteral("drop trigger if exists tr_empnamekey_count_del") + on};
+}
 
 // The initials of the name in `name`, spelt out character by character:
 // SQLite has no loop in a trigger, and a common table expression is not
@@ -52,7 +94,7 @@ QStringList sqliteCreate()
     QStringList positions;
     for (int i = 1; i <= IndexedLength; ++i)
         positions << QStringLiteral("(%1)").arg(i);
-    return {
+    return QStringList{
         QStringLiteral("create table if not exists %1 (F_n integer primary key)").arg(PositionTable),
         QStringLiteral("insert or ignore into %1(F_n) values %2").arg(PositionTable, positions.join(u',')),
         QStringLiteral("create table if not exists %1 (F_char text not null primary key, F_initial text not null, "
@@ -67,12 +109,12 @@ QStringList sqliteCreate()
                        "delete from %1 where F_empID = old.F_ID; end").arg(Table),
         QStringLiteral("create trigger if not exists tr_employee_name_upd after update of F_ID, F_name, F_useFlag on t_Employee begin "
                        "delete from %1 where F_empID = old.F_ID; %2 end").arg(Table, sqliteKeysOf(QStringLiteral("new"))),
-    };
+    } + sqliteKeyCountTriggers();
 }
 
 QStringList postgresCreate()
 {
-    return {
+    return QStringList{
         QStringLiteral("create table if not exists %1 (F_char text not null primary key, F_initial text not null, "
                        "F_surname text not null)").arg(PinyinTable),
         // Keys compare byte by byte: equality is all a search asks of them.
@@ -109,7 +151,16 @@ QStringList postgresCreate()
                        "end $$").arg(Table),
         QStringLiteral("create or replace trigger tr_employee_name_keys after insert or delete or update of F_ID, F_name, F_useFlag "
                        "on t_Employee for each row execute function hr_employee_name_keys()"),
-    };
+        // The working total's row first, as every writer of the running counts
+        // takes it: a rename takes no other lock in the same order.
+        QStringLiteral("create or replace function hr_namekey_count() returns trigger language plpgsql as $$ "
+                       "begin "
+                       "perform hr_tally_add('f_useflag', '0', 0); "
+                       "if tg_op = 'INSERT' then perform hr_tally_add(%1, new.F_key::citext, 1); "
+                       "else perform hr_tally_add(%2, old.F_key::citext, -1); end if; "
+                       "return null; "
+                       "end $$").arg(keyCountKind(QStringLiteral("new")), keyCountKind(QStringLiteral("old"))),
+    } + postgresKeyCountTriggers();
 }
 
 } // namespace
@@ -149,27 +200,34 @@ QStringList fillStatements(DbEngine engine)
 {
     // The index by employee is made after the keys: one sort instead of a
     // write at a random place for every key.
+    // The counts of the one-character keys are made in one pass afterwards,
+    // not by their triggers key by key.
     const QString dropByEmployee = QStringLiteral("drop index if exists ix_empnamekey_emp");
     const QString byEmployee = QStringLiteral("create index if not exists ix_empnamekey_emp on %1 (F_empID)").arg(Table);
+    QStringList out = dropKeyCountTriggers(engine);
+    out << dropByEmployee << QStringLiteral("delete from %1").arg(Table);
     if (engine == DbEngine::Sqlite) {
         // In key order, so the keys are written front to back rather than at random.
-        return {dropByEmployee, QStringLiteral("delete from %1").arg(Table),
-                QStringLiteral("insert or ignore into %1(F_key, F_resigned, F_empID) ").arg(Table)
-                    + sqlitePieces(QStringLiteral("select lower(F_name) as v, F_useFlag as f, F_ID as id from t_Employee union all "
-                                                  "select %1, F_useFlag, F_ID from t_Employee")
-                                       .arg(sqliteInitialsExpr(QStringLiteral("F_name"))))
-                    + QStringLiteral(" order by 1, 2, 3"),
-                byEmployee};
+        out << QStringLiteral("insert or ignore into %1(F_key, F_resigned, F_empID) ").arg(Table)
+                   + sqlitePieces(QStringLiteral("select lower(F_name) as v, F_useFlag as f, F_ID as id from t_Employee union all "
+                                                 "select %1, F_useFlag, F_ID from t_Employee")
+                                      .arg(sqliteInitialsExpr(QStringLiteral("F_name"))))
+                   + QStringLiteral(" order by 1, 2, 3");
+    } else {
+        out << QStringLiteral("insert into %1 (F_key, F_resigned, F_empID) "
+                              "select distinct substr(s.v, a, b), s.f, s.id "
+                              "from (select lower(F_name::text) as v, F_useFlag as f, F_ID as id from t_Employee union all "
+                              "select hr_name_initials(F_name::text), F_useFlag, F_ID from t_Employee) as s "
+                              "cross join lateral generate_series(1, char_length(s.v)) as a "
+                              "cross join lateral generate_series(1, char_length(s.v) - a + 1) as b")
+                   .arg(Table);
     }
-    return {dropByEmployee, QStringLiteral("delete from %1").arg(Table),
-            QStringLiteral("insert into %1 (F_key, F_resigned, F_empID) "
-                           "select distinct substr(s.v, a, b), s.f, s.id "
-                           "from (select lower(F_name::text) as v, F_useFlag as f, F_ID as id from t_Employee union all "
-                           "select hr_name_initials(F_name::text), F_useFlag, F_ID from t_Employee) as s "
-                           "cross join lateral generate_series(1, char_length(s.v)) as a "
-                           "cross join lateral generate_series(1, char_length(s.v) - a + 1) as b")
-                .arg(Table),
-            byEmployee};
+    out << byEmployee
+        << QStringLiteral("delete from %1 where F_kind in ('%2', '%3')").arg(EmployeeTally::Table, KeyCountKind, ResignedKeyCountKind)
+        << QStringLiteral("insert into %1 (F_kind, F_value, F_count) select %2, F_key, count(*) from %3 "
+                          "where length(F_key) = 1 group by %2, F_key")
+               .arg(EmployeeTally::Table, keyCountKind(Table), Table);
+    return out + (engine == DbEngine::Sqlite ? sqliteKeyCountTriggers() : postgresKeyCountTriggers());
 }
 
 QStringList dropOldStatements(DbEngine engine)
@@ -221,8 +279,16 @@ QString joinCondition(const QString &alias, const QString &typed, const QString 
     return sql;
 }
 
-QString countStatement(const QString &param, std::optional<bool> resigned)
+QString countStatement(const QString &typed, const QString &param, std::optional<bool> resigned)
 {
+    // A character outside the basic plane is two units here: its keys are counted.
+    if (typed.size() == 1) {
+        const QString kinds = !resigned ? QStringLiteral("'%1', '%2'").arg(KeyCountKind, ResignedKeyCountKind)
+                                        : QStringLiteral("'%1'").arg(*resigned ? ResignedKeyCountKind : KeyCountKind);
+        // The counts' values compare without case, as lower() made the keys.
+        return QStringLiteral("select coalesce(sum(F_count), 0) from %1 where F_kind in (%2) and F_value = %3")
+            .arg(EmployeeTally::Table, kinds, param);
+    }
     return keyLookup(QStringLiteral("count(*)"), param, resigned);
 }
 

@@ -55,7 +55,8 @@ QString joinFrom(const QString &table, const QString &alias);
 QString joinCondition(const QString &alias, const QString &typed, const QString &param, QVariantMap &values,
                       std::optional<bool> resigned);
 
-// The count of the employees the condition above finds, from the index alone.
-QString countStatement(const QString &param, std::optional<bool> resigned);
+// The count of the employees the condition above finds for `typed`: from the
+// running counts for one character, else from the index alone.
+QString countStatement(const QString &typed, const QString &param, std::optional<bool> resigned);
 
 } // namespace NameSearchIndex

@@ -145,7 +145,7 @@ ListQuery compose(const Filter &f)
     // Counts that an index or the running counts answer without reading a row.
     const bool searched = f.searchColumn > 0 && f.searchColumn < searchColumns().size();
     if (!nameParam.isEmpty() && q.values.size() == conditions)
-        q.countText = NameSearchIndex::countStatement(nameParam, resigned);
+        q.countText = NameSearchIndex::countStatement(q.values.value(nameParam).toString(), nameParam, resigned);
     else if (!searched && q.values.isEmpty())
         q.countText = EmployeeTally::countStatement(f.includeResigned);
     else if (!searched && !f.includeResigned && !itemParam.isEmpty() && q.values.size() == 1)
