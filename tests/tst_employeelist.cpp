@@ -6,6 +6,7 @@
 #include "personnel/employeelistquery.h"
 #include "testdatabase.h"
 
+#include <QSqlQuery>
 #include <QTest>
 
 using namespace EmployeeListQuery;
@@ -89,6 +90,7 @@ private slots:
     void tallyFollowsEveryWrite_data() { TestDatabase::addEngineColumn(); TestDatabase::addEngineRows(); }
     void tallyFollowsEveryWrite();
     void listNeverReadsThePhoto();
+    void largeDepartmentWalksInKeyOrder();
 };
 
 void TestEmployeeList::filters_data()
@@ -316,6 +318,52 @@ void TestEmployeeList::listNeverReadsThePhoto()
     QVERIFY(!listColumns().contains(QLatin1String("F_EmpImage"), Qt::CaseInsensitive));
     QVERIFY(listColumns().contains(QLatin1String("F_mem1")));
     QCOMPARE(defaultColumns().size(), 33);
+}
+
+// On SQLite a department holding a good share of the company is read in key
+// order, past the department index that would sort all of it; a small one
+// through the index. Both list the same rows as the plain condition.
+void TestEmployeeList::largeDepartmentWalksInKeyOrder()
+{
+    TestDatabase t(DbEngine::Sqlite);
+    QVERIFY2(t.ok(), qPrintable(t.error()));
+    const QString small = Root + QStringLiteral("\\小组");
+    for (int i = 1; i <= 60; ++i) {
+        QVERIFY_SQL(t, QStringLiteral("insert into t_employee(F_code, F_name, F_dept, F_useFlag) values('%1', '员工', '%2', false)")
+                           .arg(i, 3, 10, QChar(u'0'))
+                           .arg(i == 7 ? small : Finance));
+    }
+    QVERIFY_SQL(t, QStringLiteral("analyze"));
+
+    const auto plan = [&](const ListQuery &q) {
+        QSqlQuery p(t.db());
+        p.prepare(QStringLiteral("explain query plan ") + q.selectText() + QStringLiteral(" order by F_ID limit 256"));
+        for (auto it = q.values.cbegin(); it != q.values.cend(); ++it)
+            p.bindValue(it.key(), it.value());
+        QStringList steps;
+        if (p.exec()) {
+            while (p.next())
+                steps << p.value(3).toString();
+        }
+        return steps.join(u';');
+    };
+    Filter f;
+    f.leftPage = 1;
+    f.deptPath = Finance;
+    ListQuery q = compose(f);
+    QVERIFY2(q.where.contains(QStringLiteral("+F_dept")), qPrintable(q.where));
+    QVERIFY2(!plan(q).contains(QStringLiteral("ix_employee_dept")), qPrintable(plan(q)));
+    QCOMPARE(codes(q).size(), 59);
+
+    f.deptPath = small;
+    q = compose(f);
+    QVERIFY2(!q.where.contains(QStringLiteral("+F_dept")), qPrintable(q.where));
+    QCOMPARE(codes(q), QStringList{QStringLiteral("007")});
+
+    // With the resigned the count reads the table: the index keeps it short.
+    f.deptPath = Finance;
+    f.includeResigned = true;
+    QVERIFY(!compose(f).where.contains(QStringLiteral("+F_dept")));
 }
 
 QTEST_GUILESS_MAIN(TestEmployeeList)

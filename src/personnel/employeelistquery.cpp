@@ -5,11 +5,13 @@
 #include "app/likepattern.h"
 #include "app/sqldialect.h"
 #include "app/typedtext.h"
+#include "app/writetransaction.h"
 #include "db/employeetally.h"
 #include "db/namesearchindex.h"
 #include "db/schema.h"
 
 #include <QSqlDatabase>
+#include <QSqlQuery>
 
 namespace EmployeeListQuery {
 
@@ -48,6 +50,31 @@ QString addContains(ListQuery &q, const QString &field, const QString &typed, st
         q.where += QStringLiteral("and ") + NameSearchIndex::containsCondition(QStringLiteral("F_ID"), typed, param, q.values, resigned) + u' ';
     }
     return param;
+}
+
+// SQLite's statistics cannot tell how much of the company a subtree holds:
+// with them it reads a department through its index and sorts it whole, a
+// quarter of the company for a branch. The running counts can tell: a
+// department with at least a fiftieth of the working employees fills a page
+// of the list within a walk of some 50 × 256 rows in key order, whatever the
+// company's size, and a smaller one is found through the index.
+bool walkDepartmentInKeyOrder(const QString &path)
+{
+    QSqlDatabase db = QSqlDatabase::database(Database::ConnectionName, false);
+    if (!db.isOpen() || SqlDialect::of(db).engine() != DbEngine::Sqlite)
+        return false;
+    QVariantMap values;
+    const QString department = EmployeeTally::deptCountStatement(path, values, QStringLiteral(":dept"));
+    if (department.isEmpty())
+        return false;
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.prepare(QStringLiteral("select (%1), (%2)").arg(department, EmployeeTally::countStatement(false))))
+        return false;
+    BindValues(q, values);
+    if (!q.exec() || !q.next())
+        return false;
+    return q.value(0).toLongLong() * 50 >= q.value(1).toLongLong();
 }
 
 } // namespace
@@ -132,6 +159,7 @@ ListQuery compose(const Filter &f)
     if (!f.includeResigned)
         q.where += QStringLiteral("and F_Useflag = false ");
     const qsizetype conditions = q.values.size();
+    const bool searched = f.searchColumn > 0 && f.searchColumn < searchColumns().size();
     QString itemParam, deptParam;
     if (f.leftPage == 0) {
         if (!f.itemValue.isEmpty() && f.itemKind >= 0 && f.itemKind < itemKinds().size()) {
@@ -140,10 +168,12 @@ ListQuery compose(const Filter &f)
         }
     } else {
         deptParam = q.nextParam();
-        q.where += DeptSubtreeCondition(QStringLiteral("F_dept"), f.deptPath, q.values, deptParam).mid(1);
+        // A unary plus keeps the column's collation and keeps its indexes out of the plan.
+        const bool walk = !searched && !f.includeResigned && walkDepartmentInKeyOrder(f.deptPath);
+        q.where += DeptSubtreeCondition(walk ? QStringLiteral("+F_dept") : QStringLiteral("F_dept"), f.deptPath, q.values, deptParam)
+                       .mid(1);
     }
     // Counts that an index or the running counts answer without reading a row.
-    const bool searched = f.searchColumn > 0 && f.searchColumn < searchColumns().size();
     if (!nameParam.isEmpty() && q.values.size() == conditions)
         q.countText = NameSearchIndex::countStatement(q.values.value(nameParam).toString(), nameParam, resigned);
     else if (!searched && q.values.isEmpty())
