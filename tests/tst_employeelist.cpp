@@ -90,7 +90,7 @@ private slots:
     void tallyFollowsEveryWrite_data() { TestDatabase::addEngineColumn(); TestDatabase::addEngineRows(); }
     void tallyFollowsEveryWrite();
     void listNeverReadsThePhoto();
-    void largeDepartmentWalksInKeyOrder();
+    void commonFiltersWalkInKeyOrder();
 };
 
 void TestEmployeeList::filters_data()
@@ -320,18 +320,18 @@ void TestEmployeeList::listNeverReadsThePhoto()
     QCOMPARE(defaultColumns().size(), 33);
 }
 
-// On SQLite a department holding a good share of the company is read in key
-// order, past the department index that would sort all of it; a small one
-// through the index. Both list the same rows as the plain condition.
-void TestEmployeeList::largeDepartmentWalksInKeyOrder()
+// On SQLite a department or a typed character that holds a good share of the
+// company is read in key order, past the index that would gather and sort
+// all of it; a small one through the index. Both list the right rows.
+void TestEmployeeList::commonFiltersWalkInKeyOrder()
 {
     TestDatabase t(DbEngine::Sqlite);
     QVERIFY2(t.ok(), qPrintable(t.error()));
     const QString small = Root + QStringLiteral("\\小组");
     for (int i = 1; i <= 60; ++i) {
-        QVERIFY_SQL(t, QStringLiteral("insert into t_employee(F_code, F_name, F_dept, F_useFlag) values('%1', '员工', '%2', false)")
+        QVERIFY_SQL(t, QStringLiteral("insert into t_employee(F_code, F_name, F_dept, F_useFlag) values('%1', '%2', '%3', false)")
                            .arg(i, 3, 10, QChar(u'0'))
-                           .arg(i == 7 ? small : Finance));
+                           .arg(i == 7 ? QStringLiteral("龙") : QStringLiteral("员工"), i == 7 ? small : Finance));
     }
     QVERIFY_SQL(t, QStringLiteral("analyze"));
 
@@ -364,6 +364,14 @@ void TestEmployeeList::largeDepartmentWalksInKeyOrder()
     f.deptPath = Finance;
     f.includeResigned = true;
     QVERIFY(!compose(f).where.contains(QStringLiteral("+F_dept")));
+
+    q = compose(search(2, QStringLiteral("员")));
+    QVERIFY2(q.where.contains(QStringLiteral("exists (")), qPrintable(q.where));
+    QCOMPARE(codes(q).size(), 59);
+    QVERIFY(!codes(q).contains(QStringLiteral("007")));
+    q = compose(search(2, QStringLiteral("龙")));
+    QVERIFY2(!q.where.contains(QStringLiteral("exists (")), qPrintable(q.where));
+    QCOMPARE(codes(q), QStringList{QStringLiteral("007")});
 }
 
 QTEST_GUILESS_MAIN(TestEmployeeList)

@@ -152,7 +152,8 @@ QStringList postgresCreate()
         QStringLiteral("create or replace trigger tr_employee_name_keys after insert or delete or update of F_ID, F_name, F_useFlag "
                        "on t_Employee for each row execute function hr_employee_name_keys()"),
         // The working total's row first, as every writer of the running counts
-        // takes it: a rename takes no other lock in the same order.
+        // takes it: two sessions renaming employees never hold each other's
+        // key counts crosswise.
         QStringLiteral("create or replace function hr_namekey_count() returns trigger language plpgsql as $$ "
                        "begin "
                        "perform hr_tally_add('f_useflag', '0', 0); "
@@ -262,6 +263,13 @@ QString containsCondition(const QString &keyField, const QString &typed, const Q
 {
     values.insert(param, typed);
     return QStringLiteral("%1 in (%2)").arg(keyField, keyLookup(QStringLiteral("F_empID"), param, resigned));
+}
+
+QString existsCondition(const QString &keyField, const QString &typed, const QString &param, QVariantMap &values,
+                        std::optional<bool> resigned)
+{
+    values.insert(param, typed);
+    return QStringLiteral("exists (%1 and F_empID = %2)").arg(keyLookup(QStringLiteral("1"), param, resigned), keyField);
 }
 
 QString joinFrom(const QString &table, const QString &alias)

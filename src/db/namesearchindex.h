@@ -47,6 +47,12 @@ bool answers(const QString &typed);
 QString containsCondition(const QString &keyField, const QString &typed, const QString &param,
                           QVariantMap &values, std::optional<bool> resigned = std::nullopt);
 
+// The same employees as "exists (a key of <keyField>)": SQLite then walks
+// the list in key order and looks each row up among the keys, which fills a
+// page within a short walk when the typed text is in many names.
+QString existsCondition(const QString &keyField, const QString &typed, const QString &param, QVariantMap &values,
+                        std::optional<bool> resigned);
+
 // PostgreSQL reads a search best as a join (the keys in employee order drive
 // the list's pages): "<table> join t_EmpNameKey <alias> on ...", and the
 // condition on the alias's keys. An employee has each key once, so the join

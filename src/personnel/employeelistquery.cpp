@@ -30,12 +30,32 @@ ListQuery base()
     return q;
 }
 
+// Whether the employees the count statement counts are at least a fiftieth
+// of the working employees (or of all): then a page of the list in key order
+// is filled within a walk of some 50 × 256 rows, whatever the company's size.
+// Only on SQLite, whose planner cannot know this from its statistics.
+bool largeShare(const QString &countSql, const QVariantMap &values, bool includeResigned)
+{
+    QSqlDatabase db = QSqlDatabase::database(Database::ConnectionName, false);
+    if (countSql.isEmpty() || !db.isOpen() || SqlDialect::of(db).engine() != DbEngine::Sqlite)
+        return false;
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.prepare(QStringLiteral("select (%1), (%2)").arg(countSql, EmployeeTally::countStatement(includeResigned))))
+        return false;
+    BindValues(q, values);
+    if (!q.exec() || !q.next())
+        return false;
+    return q.value(0).toLongLong() * 50 >= q.value(1).toLongLong();
+}
+
 // A contains-search; on the name it is a lookup among the name index's keys.
 // Answers the name parameter when the index took the search.
-// `mayJoin`: the statement is only ever read through its pieces, so on
-// PostgreSQL the keys may join the employees rather than filter them.
+// `mainList`: the main list's own statement, only ever read through its
+// pieces: on PostgreSQL the keys may join the employees rather than filter
+// them, and on SQLite a character found in many names walks the list.
 QString addContains(ListQuery &q, const QString &field, const QString &typed, std::optional<bool> resigned = std::nullopt,
-                    bool mayJoin = false)
+                    bool mainList = false)
 {
     if (field.compare(QLatin1String("F_name"), Qt::CaseInsensitive) != 0 || !NameSearchIndex::answers(typed)) {
         q.andLike(field, LikePattern::contains(typed));
@@ -43,9 +63,15 @@ QString addContains(ListQuery &q, const QString &field, const QString &typed, st
     }
     const QString param = q.nextParam();
     const DbEngine engine = SqlDialect::of(QSqlDatabase::database(Database::ConnectionName, false)).engine();
-    if (mayJoin && engine == DbEngine::PostgreSql && q.from == QLatin1String("t_Employee")) {
+    if (mainList && engine == DbEngine::PostgreSql && q.from == QLatin1String("t_Employee")) {
         q.from = NameSearchIndex::joinFrom(q.from, QStringLiteral("k"));
         q.where += QStringLiteral("and ") + NameSearchIndex::joinCondition(QStringLiteral("k"), typed, param, q.values, resigned) + u' ';
+    } else if (mainList && typed.size() == 1
+               && largeShare(NameSearchIndex::countStatement(typed, param, resigned), {{param, typed}}, !resigned)) {
+        // One character in many names (王, w): the list in key order, each row
+        // looked up among the keys, rather than all their keys gathered first.
+        q.where += QStringLiteral("and ") + NameSearchIndex::existsCondition(QStringLiteral("t_Employee.F_ID"), typed, param, q.values, resigned)
+                   + u' ';
     } else {
         q.where += QStringLiteral("and ") + NameSearchIndex::containsCondition(QStringLiteral("F_ID"), typed, param, q.values, resigned) + u' ';
     }
@@ -54,27 +80,12 @@ QString addContains(ListQuery &q, const QString &field, const QString &typed, st
 
 // SQLite's statistics cannot tell how much of the company a subtree holds:
 // with them it reads a department through its index and sorts it whole, a
-// quarter of the company for a branch. The running counts can tell: a
-// department with at least a fiftieth of the working employees fills a page
-// of the list within a walk of some 50 × 256 rows in key order, whatever the
-// company's size, and a smaller one is found through the index.
+// quarter of the company for a branch. A large department is walked in key
+// order instead; a smaller one is found through the index.
 bool walkDepartmentInKeyOrder(const QString &path)
 {
-    QSqlDatabase db = QSqlDatabase::database(Database::ConnectionName, false);
-    if (!db.isOpen() || SqlDialect::of(db).engine() != DbEngine::Sqlite)
-        return false;
     QVariantMap values;
-    const QString department = EmployeeTally::deptCountStatement(path, values, QStringLiteral(":dept"));
-    if (department.isEmpty())
-        return false;
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!q.prepare(QStringLiteral("select (%1), (%2)").arg(department, EmployeeTally::countStatement(false))))
-        return false;
-    BindValues(q, values);
-    if (!q.exec() || !q.next())
-        return false;
-    return q.value(0).toLongLong() * 50 >= q.value(1).toLongLong();
+    return largeShare(EmployeeTally::deptCountStatement(path, values, QStringLiteral(":dept")), values, false);
 }
 
 } // namespace
