@@ -166,8 +166,13 @@ QStringList engineIndexes(DbEngine engine)
         return {};
     // The department subtree condition compares lower(F_dept) on PostgreSQL,
     // where a citext LIKE reads no index; text_pattern_ops serves its prefix LIKE.
+    // A click on the name's title sorts the working employees by name, empty
+    // names first as on SQLite: in this order the first page comes off the
+    // index, not from a sort of every working employee (200 ms at 100,000).
     return {QStringLiteral("create index if not exists ix_employee_dept_lower on t_Employee "
-                           "(lower(F_dept::text) text_pattern_ops, F_useFlag)")};
+                           "(lower(F_dept::text) text_pattern_ops, F_useFlag)"),
+            QStringLiteral("create index if not exists ix_employee_useflag_name_first on t_Employee "
+                           "(F_useFlag, F_name nulls first, F_ID)")};
 }
 
 } // namespace DatabaseCreator
