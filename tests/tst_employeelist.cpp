@@ -369,6 +369,13 @@ void TestEmployeeList::commonFiltersWalkInKeyOrder()
     QVERIFY2(q.where.contains(QStringLiteral("exists (")), qPrintable(q.where));
     QCOMPARE(codes(q).size(), 59);
     QVERIFY(!codes(q).contains(QStringLiteral("007")));
+    // Beside a department the keys lead: the walk would cross its rows one by one.
+    Filter both = search(2, QStringLiteral("员"));
+    both.leftPage = 1;
+    both.deptPath = Finance;
+    q = compose(both);
+    QVERIFY2(!q.where.contains(QStringLiteral("exists (")), qPrintable(q.where));
+    QCOMPARE(codes(q).size(), 59);
     q = compose(search(2, QStringLiteral("龙")));
     QVERIFY2(!q.where.contains(QStringLiteral("exists (")), qPrintable(q.where));
     QCOMPARE(codes(q), QStringList{QStringLiteral("007")});

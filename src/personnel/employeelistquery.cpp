@@ -53,9 +53,11 @@ bool largeShare(const QString &countSql, const QVariantMap &values, bool include
 // Answers the name parameter when the index took the search.
 // `mainList`: the main list's own statement, only ever read through its
 // pieces: on PostgreSQL the keys may join the employees rather than filter
-// them, and on SQLite a character found in many names walks the list.
+// them, and on SQLite a character found in many names walks the list when
+// the search is its only filter (`alone`; beside a department the walk
+// would cross the department's rows one by one).
 QString addContains(ListQuery &q, const QString &field, const QString &typed, std::optional<bool> resigned = std::nullopt,
-                    bool mainList = false)
+                    bool mainList = false, bool alone = false)
 {
     if (field.compare(QLatin1String("F_name"), Qt::CaseInsensitive) != 0 || !NameSearchIndex::answers(typed)) {
         q.andLike(field, LikePattern::contains(typed));
@@ -66,7 +68,7 @@ QString addContains(ListQuery &q, const QString &field, const QString &typed, st
     if (mainList && engine == DbEngine::PostgreSql && q.from == QLatin1String("t_Employee")) {
         q.from = NameSearchIndex::joinFrom(q.from, QStringLiteral("k"));
         q.where += QStringLiteral("and ") + NameSearchIndex::joinCondition(QStringLiteral("k"), typed, param, q.values, resigned) + u' ';
-    } else if (mainList && typed.size() == 1
+    } else if (mainList && alone && typed.size() == 1
                && largeShare(NameSearchIndex::countStatement(typed, param, resigned), {{param, typed}}, !resigned)) {
         // One character in many names (王, w): the list in key order, each row
         // looked up among the keys, rather than all their keys gathered first.
@@ -163,9 +165,13 @@ ListQuery compose(const Filter &f)
     const std::optional<bool> resigned = f.includeResigned ? std::nullopt : std::optional<bool>(false);
     QString nameParam;
     if (f.searchColumn > 0 && f.searchColumn < searchColumns().size()) {
+        // Whether the item list or the tree narrows the list too.
+        QVariantMap scratch;
+        const bool alone = f.leftPage == 0 ? f.itemValue.isEmpty() || f.itemKind < 0 || f.itemKind >= itemKinds().size()
+                                           : DeptSubtreeCondition(QStringLiteral("F_dept"), f.deptPath, scratch).isEmpty();
         // An empty value still keeps only the rows whose column holds something.
         nameParam = addContains(q, QString::fromLatin1(searchColumns().at(f.searchColumn).field),
-                                TypedText::singleLine(f.searchText).trimmed(), resigned, true);
+                                TypedText::singleLine(f.searchText).trimmed(), resigned, true, alone);
     }
     if (!f.includeResigned)
         q.where += QStringLiteral("and F_Useflag = false ");
