@@ -164,7 +164,8 @@ ListQuery compose(const Filter &f)
     ListQuery q = base();
     const std::optional<bool> resigned = f.includeResigned ? std::nullopt : std::optional<bool>(false);
     QString nameParam;
-    if (f.searchColumn > 0 && f.searchColumn < searchColumns().size()) {
+    const bool searched = f.searchColumn > 0 && f.searchColumn < searchColumns().size();
+    if (searched) {
         // Whether the item list or the tree narrows the list too.
         QVariantMap scratch;
         const bool alone = f.leftPage == 0 ? f.itemValue.isEmpty() || f.itemKind < 0 || f.itemKind >= itemKinds().size()
@@ -176,7 +177,6 @@ ListQuery compose(const Filter &f)
     if (!f.includeResigned)
         q.where += QStringLiteral("and F_Useflag = false ");
     const qsizetype conditions = q.values.size();
-    const bool searched = f.searchColumn > 0 && f.searchColumn < searchColumns().size();
     QString itemParam, deptParam;
     if (f.leftPage == 0) {
         if (!f.itemValue.isEmpty() && f.itemKind >= 0 && f.itemKind < itemKinds().size()) {
