@@ -182,7 +182,7 @@ void TfrmOperGl::Button3Click()
         ShowMess(QStringLiteral("此用户为系统默认用户，不能删除！"), MessError);
         return;
     }
-    if (ShowMess(QStringLiteral("真的要删除当前操作员 \"") + op.name + QStringLiteral("\" 吗？"), MessQuestion) != MessYes)
+    if (ShowMess(QStringLiteral("真的要删除当前操作员 \"") + op.name + QStringLiteral("\" 吗？"), MessQuestion | MessDefaultNo) != MessYes)
         return;
     // His grants stay in OperLimit; a later operator of that name starts from the editor's choice.
     if (!m_dm->DeleteById(QStringLiteral("OperList"), op.id))

@@ -36,7 +36,7 @@ DataBackup::Outcome DataBackup::Make(const QSqlDatabase &db, const QString &fold
     if (QFileInfo::exists(target)
         && ShowMess(QStringLiteral("备份文件 \"") + QDir::toNativeSeparators(target) + QStringLiteral("\" 已经存在，\n")
                         + QStringLiteral("真的要复盖当前备份吗？"),
-                    MessQuestion)
+                    MessQuestion | MessDefaultNo)
                != MessYes)
         return Outcome::Stopped;
     if (!AutoBackup(db).copyTo(target, error)) {

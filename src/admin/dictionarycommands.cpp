@@ -36,7 +36,7 @@ void DictionaryCommands::ChangeSelectedDept()
     // Taken now, by F_ID: while the questions are open another workstation
     // may delete rows, and positions would then point at other employees.
     const QList<qint64> ids = m_hub->selectedEmployeeIds();
-    if (ShowMess(QStringLiteral("真的要改变当前所选人员的部门吗？"), MessQuestion) != MessYes)
+    if (ShowMess(QStringLiteral("真的要改变当前所选人员的部门吗？"), MessQuestion | MessDefaultNo) != MessYes)
         return;
     const QString path = TDLGenterCaption::AskName(m_hub->mainWindow(), QStringLiteral("部门结构名称"), QString(),
                                                    TDLGenterCaption::NameCheck(), true)

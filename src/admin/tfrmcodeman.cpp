@@ -256,7 +256,7 @@ void TFrmCodeMan::tbDelClick()
         return;
     }
     const QString question = QStringLiteral("真的要删除 \"") + m_title + u'"' + m_list->name(row) + QStringLiteral("吗？");
-    if (ShowMess(question, MessQuestion) == MessNo)
+    if (ShowMess(question, MessQuestion | MessDefaultNo) == MessNo)
         return;
     if (!m_dm->DeleteById(QStringLiteral("t_code"), m_list->id(row)))
         return;

@@ -178,7 +178,7 @@ void TFrmDataBack::RecoverDataClick()
                                       AppPaths::absoluteFolder(edtBackPath->text().trimmed()), Filter);
     if (file.isEmpty())
         return;
-    if (ShowMess(QStringLiteral("此操作将使上次备份以来的所有数据丢失，是否继续？"), MessQuestion) != MessYes)
+    if (ShowMess(QStringLiteral("此操作将使上次备份以来的所有数据丢失，是否继续？"), MessQuestion | MessDefaultNo) != MessYes)
         return;
     restoreFrom(file);
 }

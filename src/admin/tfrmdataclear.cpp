@@ -92,7 +92,7 @@ void TFrmDataClear::Button1Click()
 {
     if (ShowMess(QStringLiteral("数据清理，将删除所有列表框所选中的所有数据表的数据，\n")
                      + QStringLiteral("建议您在清理之前，备份当前数据，真的要清除当前数据吗？"),
-                 MessQuestion)
+                 MessQuestion | MessDefaultNo)
         != MessYes)
         return;
     if (ShowMess(QStringLiteral("清理前先备份当前数据吗？"), MessQuestion) == MessYes) {

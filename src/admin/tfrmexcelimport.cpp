@@ -536,12 +536,12 @@ void TfrmExcelImport::mnuDeleteRowsClick()
         const int current = rows.isEmpty() ? m_previewGrid->currentIndex().row() : rows.first();
         if (current < 0)
             return;
-        if (ShowMess(QStringLiteral("真的要删除当前行吗？"), MessQuestion) != MessYes)
+        if (ShowMess(QStringLiteral("真的要删除当前行吗？"), MessQuestion | MessDefaultNo) != MessYes)
             return;
         m_preview->removeRowsAt({current});
         return;
     }
-    if (ShowMess(QStringLiteral("真的要删除当前选中的多行数据吗？"), MessQuestion) == MessNo)
+    if (ShowMess(QStringLiteral("真的要删除当前选中的多行数据吗？"), MessQuestion | MessDefaultNo) == MessNo)
         return;
     m_preview->removeRowsAt(rows);
 }

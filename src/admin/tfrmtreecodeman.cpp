@@ -366,7 +366,7 @@ void TFrmTreeCodeMan::btnDeleteClick()
     const QString question = s->childCount() == 0
                                  ? QStringLiteral("真的要删除当前节点 “") + data.F_code + data.F_name + QStringLiteral("” 吗？")
                                  : QStringLiteral("此节点包含有子节点，真的要删除所有的子节点吗？");
-    if (ShowMess(question, MessQuestion) != MessYes)
+    if (ShowMess(question, MessQuestion | MessDefaultNo) != MessYes)
         return;
     if (!DeptTreeStore(m_dm->ADOcnn(), Flag).removeSubtree(data.F_code)) {
         ShowMess(WriteFailedText, MessError);

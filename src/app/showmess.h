@@ -11,6 +11,11 @@ enum MessStyle {
     MessError = 3,      // OK
 };
 
+// Added to MessQuestion when yes deletes or overwrites: the box then
+// defaults to no, so a stray Enter never destroys anything.
+inline constexpr int MessDefaultNo = 0x100;
+inline constexpr int MessStyleMask = 0xff;
+
 inline constexpr int MessYes = 1;
 inline constexpr int MessNo = 2;
 

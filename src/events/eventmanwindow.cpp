@@ -511,7 +511,7 @@ void EventManWindow::tbDelClick()
         return;
     const qint64 id = currentId();
     const QString question = m_member.deleteQuestion.arg(currentValue(m_member.deleteColumn).toString());
-    if (ShowMess(question, MessQuestion) != MessYes)
+    if (ShowMess(question, MessQuestion | MessDefaultNo) != MessYes)
         return;
     if (!m_dm->DeleteById(m_member.deleteTable, id))
         return;
@@ -638,7 +638,7 @@ void EventManWindow::N1Click()
 
 void EventManWindow::N2Click()
 {
-    if (ShowMess(QStringLiteral("真的要保存当前网格设置吗？"), MessQuestion) == MessYes)
+    if (ShowMess(QStringLiteral("真的要保存当前网格设置吗？"), MessQuestion | MessDefaultNo) == MessYes)
         ReplaceGridLayout(DBGridEh1, m_member.layoutKey);
 }
 

@@ -293,7 +293,7 @@ void TFrmMain::Action203Execute()
         return;
     const QString question = QStringLiteral("删除当前员工，将删除当前员工所有相关资料，\n真的要删除当前员工")
                              + m_browser->currentValue(QStringLiteral("F_name")).toString() + QStringLiteral("吗？");
-    if (ShowMess(question, MessQuestion) == MessNo)
+    if (ShowMess(question, MessQuestion | MessDefaultNo) == MessNo)
         return;
     if (!EmployeeCommands::DeleteEmployee(m_dm ? m_dm->ADOcnn() : QSqlDatabase(), m_browser->currentEmployeeId())) {
         ShowMess(QStringLiteral("操作失败，请检查连接..."), MessError);
@@ -399,7 +399,7 @@ void TFrmMain::Action304Execute()
 
 void TFrmMain::Action206Execute()
 {
-    if (ShowMess(QStringLiteral("真的要保存当前网格设置吗？"), MessQuestion) == MessYes)
+    if (ShowMess(QStringLiteral("真的要保存当前网格设置吗？"), MessQuestion | MessDefaultNo) == MessYes)
         SaveGridLayout(m_browser->grid(), QStringLiteral("empmain"));
 }
 

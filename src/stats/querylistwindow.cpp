@@ -368,7 +368,7 @@ void QueryListWindow::N4Click()
 
 void QueryListWindow::N2Click()
 {
-    if (ShowMess(QStringLiteral("真的要保存当前网格设置吗？"), MessQuestion) != MessYes)
+    if (ShowMess(QStringLiteral("真的要保存当前网格设置吗？"), MessQuestion | MessDefaultNo) != MessYes)
         return;
     SaveGridLayout(currentPage()->grid(), currentPage()->member().layoutKey);
 }

@@ -6,7 +6,7 @@
 
 void AskSaveGridLayout(DataGrid *grid, const QString &key)
 {
-    if (!grid || ShowMess(QStringLiteral("真的要保存当前网格设置吗？"), MessQuestion) != MessYes)
+    if (!grid || ShowMess(QStringLiteral("真的要保存当前网格设置吗？"), MessQuestion | MessDefaultNo) != MessYes)
         return;
     TdmData *dm = TdmData::instance();
     const bool exists = dm && dm->GetSingleInt(QStringLiteral("select count(*) from cfg_grid where F_name = :key"),

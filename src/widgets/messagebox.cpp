@@ -14,12 +14,12 @@ int showBox(const QString &text, int style)
     QMessageBox box(QApplication::activeWindow());
     box.setWindowTitle(ApplicationTitle);
     box.setText(text);
-    switch (style) {
+    switch (style & MessStyleMask) {
     case MessQuestion: {
         box.setIcon(QMessageBox::Question);
         QPushButton *yes = box.addButton(QStringLiteral("是(&Y)"), QMessageBox::YesRole);
         QPushButton *no = box.addButton(QStringLiteral("否(&N)"), QMessageBox::NoRole);
-        box.setDefaultButton(yes);
+        box.setDefaultButton((style & MessDefaultNo) ? no : yes);
         box.setEscapeButton(no);
         box.exec();
         return box.clickedButton() == yes ? MessYes : MessNo;

@@ -3,8 +3,8 @@
 MessageSpy::MessageSpy()
 {
     m_previous = SetMessageHandler([this](const QString &text, int style) {
-        m_messages.append({text, style});
-        if (style == MessQuestion)
+        m_messages.append({text, style & MessStyleMask, (style & MessDefaultNo) != 0});
+        if ((style & MessStyleMask) == MessQuestion)
             return m_answers.isEmpty() ? MessNo : m_answers.takeFirst();
         return 0;
     });

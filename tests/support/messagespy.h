@@ -14,7 +14,8 @@ class MessageSpy
 public:
     struct Message {
         QString text;
-        int style;
+        int style;       // without MessDefaultNo
+        bool defaultNo;  // the question defaults to no
     };
 
     MessageSpy();
@@ -29,6 +30,7 @@ public:
     QStringList texts() const;
     QString last() const { return m_messages.isEmpty() ? QString() : m_messages.last().text; }
     int lastStyle() const { return m_messages.isEmpty() ? -1 : m_messages.last().style; }
+    bool lastDefaultsToNo() const { return !m_messages.isEmpty() && m_messages.last().defaultNo; }
 
 private:
     QList<Message> m_messages;

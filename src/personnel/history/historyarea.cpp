@@ -240,7 +240,7 @@ void HistoryArea::Action23Execute()
     DataGrid *g = m_grids.at(p);
     if (!isOpen(p) || m_lists.at(p)->rowCount() == 0 || g->currentRow() < 0)
         return;
-    if (ShowMess(History::pages().at(p).deleteQuestion, MessQuestion) != MessYes)
+    if (ShowMess(History::pages().at(p).deleteQuestion, MessQuestion | MessDefaultNo) != MessYes)
         return;
     // Only the current row, also when several rows are marked.
     const qint64 id = m_lists.at(p)->value(g->currentRow(), QStringLiteral("F_ID")).toLongLong();
@@ -269,7 +269,7 @@ void HistoryArea::Action25Execute()
 
 void HistoryArea::Action26Execute()
 {
-    if (ShowMess(QStringLiteral("真的要保存当前网格设置吗？"), MessQuestion) == MessYes)
+    if (ShowMess(QStringLiteral("真的要保存当前网格设置吗？"), MessQuestion | MessDefaultNo) == MessYes)
         SaveGridLayout(m_grids.at(currentPage()), History::pages().at(currentPage()).layoutKey);
 }
 
