@@ -119,6 +119,7 @@ private slots:
     void transferEditorMovesEmployee();
     void continuousAdd();
     void editorRefusals();
+    void contractEditorCountsMonths();
     void enterLooksTheEmployeeUp();
     void changeModeAndNavigator();
     void reportCaptions();
@@ -438,6 +439,50 @@ void TestEventWindows::editorRefusals()
     QVERIFY(editor.Button1Click());
     QCOMPARE(m_db->column(QStringLiteral("select F_endDate from t_HTrec")).value(0).left(10), NoDateText);
     QCOMPARE(m_db->scalar(QStringLiteral("select F_empID from t_HTrec")).toInt(), 1);
+}
+
+// The months follow the two dates as soon as both are ticked; a stored count
+// is shown as stored.
+void TestEventWindows::contractEditorCountsMonths()
+{
+    MessageSpy spy;
+    const EventMember &m = *EventMembers::find(QStringLiteral("HT"));
+    EventManWindow w(m, m_dm.get());
+    w.FormShow();
+    EventEditor editor(w, m_dm.get());
+    editor.SetEditMode(0);
+    editor.LoadFields();
+    auto *begin = child<DateBox>(&editor, "dtpBeginDate");
+    auto *end = child<DateBox>(&editor, "dtpEndDate");
+    auto *months = child<QLineEdit>(&editor, "edtYFamount");
+    begin->setDate(QDate(2025, 1, 1));
+    begin->setChecked(true);
+    end->setDate(QDate(2027, 12, 31));
+    QCOMPARE(months->text(), QStringLiteral("0"));   // the end not ticked yet
+    end->setChecked(true);
+    QCOMPARE(months->text(), QStringLiteral("36"));
+    end->setDate(QDate(2024, 12, 31));
+    QCOMPARE(months->text(), QString());
+    end->setDate(QDate(2025, 6, 30));
+    QCOMPARE(months->text(), QStringLiteral("6"));
+    end->setDate(QDate(2027, 12, 31));
+    child<QLineEdit>(&editor, "cbeCode")->setText(QStringLiteral("1001"));
+    child<QLineEdit>(&editor, "edtName")->setText(QStringLiteral("张三"));
+    child<QCheckBox>(&editor, "CheckBox1")->setChecked(false);
+    QVERIFY(editor.Button1Click());
+    QCOMPARE(spy.texts(), QStringList());
+    QCOMPARE(m_db->column(QStringLiteral("select F_YFamount from t_HTrec")), QStringList{QStringLiteral("36")});
+
+    // Loading a record keeps its stored count, even one counted another way.
+    QVERIFY(m_db->exec(QStringLiteral("update t_HTrec set F_YFamount = '35'")));
+    w.FormShow();
+    QCOMPARE(w.QryTable()->rowCount(), 1);
+    EventEditor change(w, m_dm.get());
+    change.SetEditMode(1);
+    change.LoadFields();
+    QCOMPARE(child<QLineEdit>(&change, "edtYFamount")->text(), QStringLiteral("35"));
+    child<DateBox>(&change, "dtpEndDate")->setDate(QDate(2028, 1, 31));
+    QCOMPARE(child<QLineEdit>(&change, "edtYFamount")->text(), QStringLiteral("37"));
 }
 
 void TestEventWindows::enterLooksTheEmployeeUp()

@@ -1,6 +1,7 @@
 // The employee's history: the pages below the main list, the editor frame of
 // the seven history editors and the saves behind them, driven through the
 // handlers and controls with messages and dialogs answered by the test.
+#include "app/contractmonths.h"
 #include "app/nodate.h"
 #include "app/tdmdata.h"
 #include "grid/datagrid.h"
@@ -157,16 +158,36 @@ private slots:
 
 void TestHistory::contractMonths_data()
 {
+    // -1: refused (no count).
     QTest::addColumn<QDate>("from");
     QTest::addColumn<QDate>("to");
     QTest::addColumn<int>("months");
-    QTest::newRow("365 days") << QDate(2024, 1, 1) << QDate(2024, 12, 31) << 11;
-    QTest::newRow("366 days") << QDate(2024, 1, 1) << QDate(2025, 1, 1) << 12;
-    QTest::newRow("reversed") << QDate(2025, 1, 1) << QDate(2024, 1, 1) << 12;
-    QTest::newRow("end of January to end of February") << QDate(2024, 1, 31) << QDate(2024, 2, 29) << 0;
-    QTest::newRow("31 days") << QDate(2023, 1, 31) << QDate(2023, 3, 3) << 1;
+    QTest::newRow("three years to the day before") << QDate(2025, 1, 1) << QDate(2027, 12, 31) << 36;
+    QTest::newRow("a year to the day before") << QDate(2024, 1, 1) << QDate(2024, 12, 31) << 12;
+    QTest::newRow("a year and a day") << QDate(2024, 1, 1) << QDate(2025, 1, 1) << 12;
+    QTest::newRow("two days short of a month") << QDate(2025, 3, 15) << QDate(2025, 4, 13) << 0;
+    QTest::newRow("mid-month to the day before") << QDate(2025, 3, 15) << QDate(2025, 4, 14) << 1;
     QTest::newRow("three years over a leap day") << QDate(2023, 3, 1) << QDate(2026, 3, 1) << 36;
-    QTest::newRow("same day") << QDate(2024, 5, 5) << QDate(2024, 5, 5) << 0;
+    QTest::newRow("end of January to end of February, leap") << QDate(2024, 1, 31) << QDate(2024, 2, 29) << 1;
+    QTest::newRow("end of January to 28 February, leap") << QDate(2024, 1, 31) << QDate(2024, 2, 28) << 0;
+    QTest::newRow("end of January to end of February") << QDate(2023, 1, 31) << QDate(2023, 2, 28) << 1;
+    QTest::newRow("end of January to 27 February") << QDate(2023, 1, 31) << QDate(2023, 2, 27) << 0;
+    QTest::newRow("31 days") << QDate(2023, 1, 31) << QDate(2023, 3, 3) << 1;
+    QTest::newRow("30 January into a leap February") << QDate(2024, 1, 30) << QDate(2024, 2, 29) << 1;
+    QTest::newRow("end of March to end of April") << QDate(2025, 3, 31) << QDate(2025, 4, 30) << 1;
+    QTest::newRow("end of March to end of June") << QDate(2025, 3, 31) << QDate(2025, 6, 30) << 3;
+    QTest::newRow("29 February for a year") << QDate(2024, 2, 29) << QDate(2025, 2, 28) << 12;
+    QTest::newRow("29 February, a day short of a year") << QDate(2024, 2, 29) << QDate(2025, 2, 27) << 11;
+    QTest::newRow("29 February to 28 March") << QDate(2024, 2, 29) << QDate(2024, 3, 28) << 1;
+    QTest::newRow("29 February for four years") << QDate(2024, 2, 29) << QDate(2028, 2, 28) << 48;
+    QTest::newRow("into 29 February") << QDate(2023, 3, 1) << QDate(2024, 2, 29) << 12;
+    QTest::newRow("one day") << QDate(2024, 5, 5) << QDate(2024, 5, 5) << 0;
+    QTest::newRow("the first day of a month to its last") << QDate(2025, 2, 1) << QDate(2025, 2, 28) << 1;
+    QTest::newRow("over the year's end") << QDate(2025, 12, 1) << QDate(2026, 1, 31) << 2;
+    QTest::newRow("end before start") << QDate(2025, 1, 1) << QDate(2024, 12, 31) << -1;
+    QTest::newRow("reversed years") << QDate(2025, 1, 1) << QDate(2024, 1, 1) << -1;
+    QTest::newRow("no start") << QDate() << QDate(2024, 1, 1) << -1;
+    QTest::newRow("no end") << QDate(2024, 1, 1) << QDate() << -1;
 }
 
 void TestHistory::contractMonths()
@@ -174,7 +195,7 @@ void TestHistory::contractMonths()
     QFETCH(QDate, from);
     QFETCH(QDate, to);
     QFETCH(int, months);
-    QCOMPARE(History::ContractMonths(from, to), months);
+    QCOMPARE(ContractMonths(from, to).value_or(-1), months);
 }
 
 void TestHistory::transferSave()
@@ -515,11 +536,20 @@ void TestHistory::contractEditor()
         begin->setDate(QDate(2024, 1, 1));
         end->setChecked(true);
         end->setDate(QDate(2024, 12, 31));
-        if (months->text() != QStringLiteral("11"))
+        if (months->text() != QStringLiteral("12"))
             return -2;
         end->setDate(QDate(2025, 1, 1));
         if (months->text() != QStringLiteral("12"))
             return -3;
+        // An end before the start: no count, and the save is refused.
+        end->setDate(QDate(2023, 12, 31));
+        if (!months->text().isEmpty())
+            return -6;
+        MessageSpy spy;
+        if (e->Button1Click() || spy.last() != QStringLiteral("合同截止日期不能早于合同开始日期！")
+            || spy.lastStyle() != int(MessWarning))
+            return -7;
+        end->setDate(QDate(2025, 1, 1));
         // Unticking one date keeps the count last computed.
         begin->setChecked(false);
         end->setDate(QDate(2026, 1, 1));

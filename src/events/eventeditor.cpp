@@ -1,5 +1,6 @@
 #include "events/eventeditor.h"
 
+#include "app/contractmonths.h"
 #include "app/nodate.h"
 #include "app/showmess.h"
 #include "app/tdmdata.h"
@@ -27,6 +28,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QSpinBox>
 #include <QStyle>
 #include <QToolButton>
@@ -54,6 +56,12 @@ EventEditor::EventEditor(EventManWindow &window, TdmData *dm, QWidget *parent)
     buildFields();
     buildBottomBar();
     setFixedSize(sizeHint().expandedTo(m_member.editorSize));
+    if (m_member.contractMonths) {
+        for (const char *name : {"dtpBeginDate", "dtpEndDate"}) {
+            if (auto *box = qobject_cast<DateBox *>(m_controls.value(QString::fromLatin1(name))))
+                connect(box, &DateBox::changed, this, &EventEditor::recomputeMonths);
+        }
+    }
 
     KeyFilter *keys = KeyFilter::install(this);
     keys->onSave([this] {
@@ -261,6 +269,7 @@ void EventEditor::LoadFields()
 
 void EventEditor::setStartValues()
 {
+    const QScopedValueRollback<bool> filling(m_filling, true);
     const QDate today = QDate::currentDate();
     m_empId = -1;
     for (const EventField &f : m_member.fields) {
@@ -298,6 +307,7 @@ void EventEditor::setStartValues()
 
 void EventEditor::loadRecord()
 {
+    const QScopedValueRollback<bool> filling(m_filling, true);
     m_empId = m_window.currentValue(QStringLiteral("F_empID")).toLongLong();
     for (const EventField &f : m_member.fields) {
         QWidget *w = m_controls.value(f.control);
@@ -338,6 +348,20 @@ void EventEditor::loadRecord()
             break;
         }
     }
+}
+
+void EventEditor::recomputeMonths()
+{
+    if (m_filling)
+        return;
+    auto *begin = qobject_cast<DateBox *>(m_controls.value(QStringLiteral("dtpBeginDate")));
+    auto *end = qobject_cast<DateBox *>(m_controls.value(QStringLiteral("dtpEndDate")));
+    auto *months = qobject_cast<QLineEdit *>(m_controls.value(QStringLiteral("edtYFamount")));
+    if (!begin || !end || !months || !begin->isChecked() || !end->isChecked())
+        return;
+    // An end before the start has no length; saving it is refused.
+    const std::optional<int> count = ContractMonths(begin->date(), end->date());
+    months->setText(count ? QString::number(*count) : QString());
 }
 
 QString EventEditor::text(const QString &control) const

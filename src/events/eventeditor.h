@@ -58,11 +58,14 @@ private:
     QString text(const QString &control) const;
     // The parameter values of the fields; false (after a message) when one cannot be stored.
     bool collectValues(QVariantMap &values);
+    // The contract's months from its two dates, when both are ticked.
+    void recomputeMonths();
 
     EventManWindow &m_window;
     const EventMember &m_member;
     TdmData *m_dm;
     bool m_editMode = false;
+    bool m_filling = false;   // loading or clearing the fields: no recomputing
     qint64 m_empId = -1;
     QHash<QString, QWidget *> m_controls;
     QCheckBox *CheckBox1 = nullptr;

@@ -187,6 +187,7 @@ EventMember contracts()
                 useFlag};
     m.nameControl = QStringLiteral("edtName");
     m.firstControl = QStringLiteral("dtpHTdate");
+    m.contractMonths = true;
     return m;
 }
 

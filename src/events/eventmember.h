@@ -118,6 +118,7 @@ struct EventMember {
     bool keepOnMiss = false;     // a pick that finds nobody leaves the boxes
     bool idByCodeOnly = false;   // without an id, the employee is found by code alone
     bool pickForgetsId = false;  // the id is always looked up by code at save
+    bool contractMonths = false; // edtYFamount follows dtpBeginDate and dtpEndDate
 
     const EventField *field(const QString &control) const;
     const EventField *fieldOfColumn(const QString &column) const;

@@ -1,5 +1,6 @@
 #include "events/eventstore.h"
 
+#include "app/contractmonths.h"
 #include "app/likepattern.h"
 #include "app/nodate.h"
 #include "app/sqldialect.h"
@@ -160,7 +161,7 @@ QString refusal(const EventMember &m, const QVariantMap &values)
         const QString end = values.value(QStringLiteral(":endDate")).toString();
         // Unticked dates (the no-date value) set no bound.
         if (begin > FirstRealDateText && end > FirstRealDateText && end < begin)
-            return QStringLiteral("合同截止日期不能早于合同开始日期！");
+            return ContractEndBeforeBeginText;
     }
     return QString();
 }

@@ -1,7 +1,5 @@
 #include "personnel/history/historymembers.h"
 
-#include <cmath>
-
 const HistoryField *HistoryMember::field(const QString &control) const
 {
     for (const HistoryField &f : fields) {
@@ -259,12 +257,6 @@ ListQuery PageQuery(int page, qint64 employeeId)
     q.where = QStringLiteral(" where F_empID = :F_ID ");
     q.values = {{QStringLiteral(":F_ID"), employeeId}};
     return q;
-}
-
-int ContractMonths(const QDate &a, const QDate &b)
-{
-    const qint64 days = std::llabs(a.daysTo(b));
-    return int(std::trunc(double(days) / 30.4375));
 }
 
 } // namespace History

@@ -78,7 +78,4 @@ const HistoryMember &member(int page);
 // F_empID (an index of every history table).
 ListQuery PageQuery(int page, qint64 employeeId);
 
-// Whole months between two dates, either order: days / 30.4375, towards zero.
-int ContractMonths(const QDate &a, const QDate &b);
-
 } // namespace History

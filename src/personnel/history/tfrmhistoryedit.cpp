@@ -1,5 +1,6 @@
 #include "personnel/history/tfrmhistoryedit.h"
 
+#include "app/contractmonths.h"
 #include "app/nodate.h"
 #include "app/showmess.h"
 #include "grid/datagrid.h"
@@ -427,6 +428,16 @@ bool TfrmHistoryEdit::Button1Click()
         }
     }
 
+    if (m_member.contractMonths) {
+        const auto *begin = qobject_cast<DateBox *>(control(QStringLiteral("dtpBeginDate")));
+        const auto *end = qobject_cast<DateBox *>(control(QStringLiteral("dtpEndDate")));
+        if (begin && end && begin->isChecked() && end->isChecked() && !ContractMonths(begin->date(), end->date())) {
+            ShowMess(ContractEndBeforeBeginText, MessWarning);
+            control(QStringLiteral("dtpEndDate"))->setFocus();
+            return false;
+        }
+    }
+
     QVariantMap employee;
     for (const char *field : {"F_ID", "F_code", "F_name", "F_dept"})
         employee.insert(QString::fromLatin1(field), m_employee(QString::fromLatin1(field)));
@@ -485,7 +496,9 @@ void TfrmHistoryEdit::recomputeMonths()
     auto *months = qobject_cast<QLineEdit *>(control(QStringLiteral("edtYFamount")));
     if (!begin || !end || !months || !begin->isChecked() || !end->isChecked())
         return;
-    months->setText(QString::number(History::ContractMonths(begin->date(), end->date())));
+    // An end before the start has no length; saving it is refused.
+    const std::optional<int> count = ContractMonths(begin->date(), end->date());
+    months->setText(count ? QString::number(*count) : QString());
 }
 
 void TfrmHistoryEdit::browseFile()
