@@ -201,6 +201,10 @@ private slots:
     void blankDates();
     void rowColours();
     void memoOnOneLine();
+    void departmentPathsKeepTheirEnd_data();
+    void departmentPathsKeepTheirEnd();
+    void identityNumbersAreNeverCut();
+    void emptyTextOnlyWithoutRows();
     void titleClickSorts_data() { TestDatabase::addEngineColumn(); TestDatabase::addEngineRows(); }
     void titleClickSorts();
     void orderTextAppliesToList();
@@ -872,6 +876,94 @@ void TestGrid::memoOnOneLine()
     QCOMPARE(cell.data(Qt::EditRole).toString(), e.memo);
     QVERIFY(!grid.wordWrap());
     QCOMPARE(grid.textElideMode(), Qt::ElideRight);
+}
+
+void TestGrid::departmentPathsKeepTheirEnd_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("path");
+
+    const QString path = QStringLiteral("\\\\华北分公司\\销售部\\北京办事处");
+    QTest::newRow("employee department") << "F_dept" << path << true;
+    QTest::newRow("new department, other case") << "f_newdept" << path << true;
+    QTest::newRow("old department") << "F_OLDdept" << path << true;
+    QTest::newRow("training department") << "F_EmpDept" << path << true;
+    QTest::newRow("approving department") << "F_PZdept" << path << true;
+    QTest::newRow("department typed without path") << "F_dept" << QStringLiteral("人力资源部") << true;
+    // A statistic's label column: known only by its text.
+    QTest::newRow("path in another column") << "f_name" << path << true;
+    QTest::newRow("plain text") << "f_name" << QStringLiteral("本科") << false;
+    QTest::newRow("memo") << "F_memo1" << QStringLiteral("调往\\北京") << false;
+}
+
+// A cut path keeps the unit at its end and shows the whole path on hover;
+// other text is cut on the right as before.
+void TestGrid::departmentPathsKeepTheirEnd()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, value);
+    QFETCH(bool, path);
+    QStandardItemModel rows(1, 2);
+    rows.setHorizontalHeaderLabels({QStringLiteral("F_code"), field});
+    rows.setItem(0, 0, new QStandardItem(QStringLiteral("E1")));
+    rows.setItem(0, 1, new QStandardItem(value));
+    DataGrid grid;
+    grid.setSourceModel(&rows);
+    grid.setColumns({col(QStringLiteral("F_code"), QStringLiteral("员工编号")), col(field, QStringLiteral("部门"))});
+    const QModelIndex cell = grid.model()->index(0, 1);
+    QCOMPARE(cell.data().toString(), value);
+    QCOMPARE(grid.cellElideMode(cell), path ? Qt::ElideLeft : Qt::ElideRight);
+    QCOMPARE(cell.data(Qt::ToolTipRole).toString(), path ? value : QString());
+    QCOMPARE(grid.cellElideMode(grid.model()->index(0, 0)), Qt::ElideRight);
+}
+
+// An 18-digit identity number shows whole at any stored width, also in a
+// grid that shows a model's own fields; the saved width follows.
+void TestGrid::identityNumbersAreNeverCut()
+{
+    const QString number = QStringLiteral("11010519491231002X");
+    QStandardItemModel rows(1, 2);
+    rows.setHorizontalHeaderLabels({QStringLiteral("F_code"), QStringLiteral("F_SFZcode")});
+    rows.setItem(0, 0, new QStandardItem(QStringLiteral("E1")));
+    rows.setItem(0, 1, new QStandardItem(number));
+    DataGrid grid;
+    grid.setSourceModel(&rows);
+    const int needed = grid.fontMetrics().horizontalAdvance(number) + 8;
+    QVERIFY(grid.columnWidth(1) >= needed);   // no columns of its own: 80 by default
+    for (int stored : {40, 80, 100}) {
+        grid.setColumns({col(QStringLiteral("F_code"), QStringLiteral("编号"), stored),
+                         col(QStringLiteral("f_sfzcode"), QStringLiteral("身份证号"), stored)});
+        QCOMPARE(grid.columnWidth(0), stored);
+        QVERIFY2(grid.columnWidth(1) >= needed, qPrintable(QString::number(grid.columnWidth(1))));
+        QCOMPARE(grid.columns().at(1).width, grid.columnWidth(1));
+    }
+    GridColumn wide = col(QStringLiteral("F_SFZcode"), QStringLiteral("身份证号"), 300);
+    grid.setColumns({wide});
+    QCOMPARE(grid.columnWidth(0), 300);
+    // Hidden stays hidden.
+    wide.visible = false;
+    grid.setColumns({col(QStringLiteral("F_code"), QStringLiteral("编号")), wide});
+    QVERIFY(grid.isColumnHidden(1));
+}
+
+void TestGrid::emptyTextOnlyWithoutRows()
+{
+    QStandardItemModel rows(0, 1);
+    rows.setHorizontalHeaderLabels({QStringLiteral("F_code")});
+    DataGrid grid;
+    grid.setSourceModel(&rows);
+    grid.resize(300, 200);
+    QVERIFY(!grid.emptyTextShown());   // no text set
+    grid.setEmptyText(QStringLiteral("本月没有记录"));
+    QVERIFY(grid.emptyTextShown());
+    const QImage blank = grid.grab().toImage();
+    grid.setEmptyText(QString());
+    QVERIFY(grid.grab().toImage() != blank);   // the text was drawn
+    grid.setEmptyText(QStringLiteral("本月没有记录"));
+    rows.appendRow(new QStandardItem(QStringLiteral("E1")));
+    QVERIFY(!grid.emptyTextShown());
+    QCOMPARE(grid.emptyText(), QStringLiteral("本月没有记录"));
 }
 
 void TestGrid::titleClickSorts()

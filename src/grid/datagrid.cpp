@@ -18,8 +18,10 @@ DataGrid::DataGrid(QWidget *parent)
     : QTableView(parent)
     , m_view(new ViewModel(this))
     , m_footer(new Footer(this))
+    , m_delegate(new CellDelegate(this))
 {
     setModel(m_view);
+    setItemDelegate(m_delegate);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
@@ -220,6 +222,66 @@ void DataGrid::setRowColorRule(std::function<bool(int)> rule)
     m_view->setRowRule(std::move(rule));
 }
 
+bool DataGrid::isDeptPathField(const QString &field)
+{
+    static const QStringList fields{QStringLiteral("F_dept"),    QStringLiteral("F_NewDept"), QStringLiteral("F_OLDdept"),
+                                    QStringLiteral("F_EmpDept"), QStringLiteral("F_PZdept"),  QStringLiteral("F_likecode")};
+    return fields.contains(field, Qt::CaseInsensitive);
+}
+
+bool DataGrid::isIdentityField(const QString &field)
+{
+    return field.compare(QStringLiteral("F_SFZcode"), Qt::CaseInsensitive) == 0;
+}
+
+int DataGrid::identityColumnWidth() const
+{
+    // Eighteen characters (the last may be an X) and the cell's margins.
+    return fontMetrics().horizontalAdvance(QStringLiteral("00000000000000000X")) + 16;
+}
+
+Qt::TextElideMode DataGrid::cellElideMode(const QModelIndex &index) const
+{
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    m_delegate->prepare(&option, index);
+    return option.textElideMode;
+}
+
+void DataGrid::CellDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    const QVariant elide = index.data(DataGrid::ElideRole);
+    if (elide.isValid())
+        option->textElideMode = Qt::TextElideMode(elide.toInt());
+}
+
+void DataGrid::setEmptyText(const QString &text)
+{
+    if (m_emptyText == text)
+        return;
+    m_emptyText = text;
+    viewport()->update();
+}
+
+bool DataGrid::emptyTextShown() const
+{
+    return !m_emptyText.isEmpty() && rowCount() == 0;
+}
+
+void DataGrid::paintEvent(QPaintEvent *event)
+{
+    QTableView::paintEvent(event);
+    if (!emptyTextShown())
+        return;
+    QPainter p(viewport());
+    p.setPen(palette().color(QPalette::Disabled, QPalette::Text));
+    QFont f = font();
+    f.setPointSizeF(f.pointSizeF() * 1.15);
+    p.setFont(f);
+    p.drawText(viewport()->rect().adjusted(12, 12, -12, -12), Qt::AlignCenter | Qt::TextWordWrap, m_emptyText);
+}
+
 void DataGrid::updateGeometries()
 {
     if (m_marginDepth > 4)
@@ -309,9 +371,14 @@ void DataGrid::applyColumnGeometry()
         if (h->visualIndex(i) != i)
             h->moveSection(h->visualIndex(i), i);
     }
-    const GridColumns &cols = m_view->columns();
+    const GridColumns cols = m_view->columns();
     for (int i = 0; i < cols.size(); ++i) {
-        setColumnWidth(i, std::max(0, cols.at(i).width));
+        int width = std::max(0, cols.at(i).width);
+        if (isIdentityField(cols.at(i).field) && width < identityColumnWidth()) {
+            width = identityColumnWidth();
+            m_view->setWidthQuietly(i, width);   // the section may already have this width
+        }
+        setColumnWidth(i, width);
         setColumnHidden(i, !cols.at(i).visible);
     }
 }

@@ -20,6 +20,10 @@ class DataGrid : public QTableView
 {
     Q_OBJECT
 public:
+    // The view model's role holding a cell's elision (a Qt::TextElideMode) where
+    // it differs from the grid's: department paths keep their end in sight.
+    static constexpr int ElideRole = Qt::UserRole + 64;
+
     explicit DataGrid(QWidget *parent = nullptr);
     ~DataGrid() override;
 
@@ -61,6 +65,22 @@ public:
     // Rows for which the rule holds are drawn red on the button-face colour.
     void setRowColorRule(std::function<bool(int row)> rule);
 
+    // Department paths ("\\总公司\财务部") are cut on the left, so the unit at
+    // their end stays visible, and carry the whole path as tooltip: cells of
+    // the department fields and any text beginning with a backslash.
+    static bool isDeptPathField(const QString &field);
+    // Identity-number columns are never narrower than an 18-digit number.
+    static bool isIdentityField(const QString &field);
+    int identityColumnWidth() const;
+    // The elision a cell is drawn with.
+    Qt::TextElideMode cellElideMode(const QModelIndex &index) const;
+
+    // A text shown in the middle of the rows while the list has none (empty:
+    // nothing); the window says there why the list is empty.
+    void setEmptyText(const QString &text);
+    QString emptyText() const { return m_emptyText; }
+    bool emptyTextShown() const;
+
     // The footer text of the column at a logical model column (fixed text, or
     // the model's sum over every row of the list, under the column's pattern).
     QString footerText(int column) const;
@@ -88,10 +108,12 @@ signals:
 protected:
     void updateGeometries() override;
     void changeEvent(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     class ViewModel;
     class Footer;
+    class CellDelegate;
 
     void syncFromHeader();
     void applyColumnGeometry();
@@ -114,4 +136,6 @@ private:
     int m_sortMarkerColumn = -1;  // logical column of the marker; -1: none
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     int m_emittedRow = -2;        // last row announced by currentRowChanged
+    QString m_emptyText;
+    CellDelegate *m_delegate;
 };

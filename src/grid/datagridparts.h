@@ -8,6 +8,7 @@
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QPointer>
+#include <QStyledItemDelegate>
 #include <QWidget>
 
 // The grid's columns over the source model: column i shows the field of
@@ -55,6 +56,8 @@ public:
     QVariant sum(int column) const;
 
     QString displayText(int column, const QVariant &v) const;
+    // A department path: the column shows a department field, or the text begins with a backslash.
+    bool isPathCell(int column, const QVariant &v) const;
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override
     {
@@ -83,9 +86,23 @@ private:
     bool m_own = false;
     QVector<int> m_sourceColumn;
     QVector<bool> m_blankDate;
+    QVector<bool> m_pathField;
     QStringList m_blankFields;
     std::function<bool(int)> m_rule;
     QColor m_ruleBackground;
+};
+
+
+// Draws each cell as the styled delegate does, with the elision the view
+// model asks for (ElideRole) in place of the grid's own.
+class DataGrid::CellDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void prepare(QStyleOptionViewItem *option, const QModelIndex &index) const { initStyleOption(option, index); }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
 };
 
 

@@ -165,6 +165,13 @@ QString DataGrid::ViewModel::displayText(int column, const QVariant &v) const
     return oneLine(DisplayFormat::format(v, QString()));
 }
 
+bool DataGrid::ViewModel::isPathCell(int column, const QVariant &v) const
+{
+    if (m_pathField.value(column))
+        return true;
+    return v.typeId() == QMetaType::QString && v.toString().startsWith(u'\\');
+}
+
 QVariant DataGrid::ViewModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.column() >= m_columns.size() || index.row() >= rowCount())
@@ -177,12 +184,19 @@ QVariant DataGrid::ViewModel::data(const QModelIndex &index, int role) const
     case Qt::EditRole:
         return value(row, col);
     case Qt::ToolTipRole: {
-        // The whole memo, where the cell shows it on one line.
+        // The whole memo, where the cell shows it on one line; the whole path,
+        // where the cell may show only its end.
         const QVariant v = value(row, col);
         if (v.typeId() == QMetaType::QString && v.toString().contains(u'\n'))
             return v.toString();
+        if (!v.isNull() && isPathCell(col, v) && !v.toString().isEmpty())
+            return v.toString();
         return QVariant();
     }
+    case DataGrid::ElideRole:
+        if (isPathCell(col, value(row, col)))
+            return int(Qt::ElideLeft);
+        return QVariant();
     case Qt::TextAlignmentRole: {
         const GridColumn &c = m_columns.at(col);
         const bool number = c.alignment == GridColumn::DefaultAlign && isNumber(value(row, col));
@@ -283,9 +297,11 @@ void DataGrid::ViewModel::remap()
     }
     m_sourceColumn.resize(m_columns.size());
     m_blankDate.resize(m_columns.size());
+    m_pathField.resize(m_columns.size());
     for (int i = 0; i < m_columns.size(); ++i) {
         m_sourceColumn[i] = sourceIndexOf(fields, m_columns.at(i).field);
         m_blankDate[i] = m_blankFields.contains(m_columns.at(i).field, Qt::CaseInsensitive);
+        m_pathField[i] = DataGrid::isDeptPathField(m_columns.at(i).field);
     }
 }
 
