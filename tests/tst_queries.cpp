@@ -1,12 +1,14 @@
 // The query and statistics lists: the statement of every member as a table
 // of cases on both engines, the windows' behaviour, and the resignation and
 // insurance dialogs' write-back.
+#include "admin/tfrmexportgzcode.h"
 #include "app/apppaths.h"
 #include "app/globals.h"
 #include "app/nodate.h"
 #include "app/tdmdata.h"
 #include "events/employeedetailsstore.h"
 #include "grid/datagrid.h"
+#include "grid/gridservices.h"
 #include "grid/sqlpagemodel.h"
 #include "messagespy.h"
 #include "report/reportpreview.h"
@@ -18,17 +20,20 @@
 #include "stats/querystatement.h"
 #include "testdatabase.h"
 #include "widgets/datebox.h"
+#include "widgets/desktop.h"
 #include "widgets/modal.h"
 
 #include <QAction>
 #include <QBrush>
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QStringDecoder>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -234,6 +239,7 @@ private slots:
     void printsWithCompanyAndPeriod();
     void detailsWriteOnlyTheirColumns_data() { TestDatabase::addEngineColumn(); TestDatabase::addEngineRows(); }
     void detailsWriteOnlyTheirColumns();
+    void resignedCardExportTakesEachRowsMobile();
     void resignationDialogFromTheList();
     void insuranceDialogFromTheList();
 };
@@ -738,6 +744,65 @@ void TestQueries::detailsWriteOnlyTheirColumns()
     QVERIFY_SQL(t, QStringLiteral("delete from t_Employee where F_code = '0202'"));
     QCOMPARE(save(t.db(), id, insuranceFromInput(NoDate, NoDate, QString(), QString(), QString())), Outcome::Gone);
     QCOMPARE(row(idOf(t, "0101")), other);
+}
+
+// 导出员工档案号 writes each listed row's own mobile: codes repeat or are
+// empty, so looking the number up by code would give one number to several.
+void TestQueries::resignedCardExportTakesEachRowsMobile()
+{
+    TestDatabase t;
+    QVERIFY2(t.ok(), qPrintable(t.error()));
+    struct Emp {
+        const char *code, *name, *mobile;
+        bool resigned;
+    };
+    const Emp emps[] = {
+        {"0500", "在职甲", "13000000000", false}, {"0500", "离职乙", "13100000001", true},
+        {"0500", "离职丙", "13200000002", true},  {"", "离职丁", "13300000003", true},
+        {"", "离职戊", "", true},
+    };
+    for (const Emp &e : emps) {
+        QVERIFY(insert(t, QStringLiteral("t_Employee"),
+                       {{QStringLiteral("F_code"), text(e.code)}, {QStringLiteral("F_name"), text(e.name)},
+                        {QStringLiteral("F_movePhone"), text(e.mobile)}, {QStringLiteral("F_useFlag"), e.resigned},
+                        {QStringLiteral("F_LZdate"), QDate(2026, 1, 10)}}));
+    }
+    QTemporaryDir exports;
+    SetExportFolder(exports.path());
+    QStringList opened;
+    Desktop::setOpenHandler([&](const QString &path) {
+        opened << path;
+        return true;
+    });
+    TdmData dm;
+    QueryListWindow lz({*QueryLists::member(QStringLiteral("TfrmLZdetailTJ"))}, &dm);
+    lz.tbQueryClick();
+    QCOMPARE(lz.currentPage()->model()->rowCount(), 4);
+    MessageSpy spy;
+    SetModalHandler([](QDialog *d) {
+        auto *w = qobject_cast<TfrmExportGZcode *>(d);
+        if (!w)
+            return 0;
+        w->setAllEmployees(false);   // the list on screen
+        w->findChild<QLineEdit *>(QStringLiteral("edtFilename"))->setText(QStringLiteral("lz"));
+        w->Button1Click();
+        return 0;
+    });
+    lz.findChild<QAction *>(QStringLiteral("N4"))->trigger();
+    SetModalHandler({});
+    Desktop::setOpenHandler({});
+    SetExportFolder(QString());
+    QCOMPARE(spy.texts(), QStringList());
+    QCOMPARE(opened, QStringList{exports.filePath(QStringLiteral("lz.txt"))});
+    QFile file(exports.filePath(QStringLiteral("lz.txt")));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QStringDecoder gbk("GBK");
+    QStringList lines = QString(gbk.decode(file.readAll())).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    lines.sort();   // rows of one code come in no fixed order
+    QStringList expected{QStringLiteral("离职乙    13100000001"), QStringLiteral("离职丙    13200000002"),
+                         QStringLiteral("离职丁    13300000003"), QStringLiteral("离职戊    ")};
+    expected.sort();
+    QCOMPARE(lines, expected);
 }
 
 void TestQueries::resignationDialogFromTheList()

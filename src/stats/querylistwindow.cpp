@@ -346,21 +346,17 @@ void QueryListWindow::N1Click()
 
 void QueryListWindow::N4Click()
 {
-    // The resigned employees of the list's current result, in its order.
+    // The resigned employees of the list's current result, in its order,
+    // each with the mobile of its own row: codes need not be unique.
     const SqlPageModel *model = currentPage()->model();
-    TdmData *dm = m_dm;
     TfrmExportGZcode::ShowExport(
         m_dm, TfrmExportGZcode::Resigned,
-        [model, dm] {
+        [model] {
             QList<CardListFile::Entry> rows;
-            const int code = model->fieldIndex(QStringLiteral("F_code"));
             const int name = model->fieldIndex(QStringLiteral("F_name"));
-            for (int r = 0; r < model->rowCount(); ++r) {
-                const QString c = model->value(r, code).toString();
-                const QString mobile = dm->GetSingleText(QStringLiteral("select F_movePhone from t_Employee where F_code = :c"),
-                                                         {{QStringLiteral(":c"), c}});
-                rows.append({model->value(r, name).toString(), mobile});
-            }
+            const int mobile = model->fieldIndex(QStringLiteral("F_movePhone"));
+            for (int r = 0; r < model->rowCount(); ++r)
+                rows.append({model->value(r, name).toString(), model->value(r, mobile).toString()});
             return rows;
         },
         this);
