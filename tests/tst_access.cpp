@@ -406,7 +406,7 @@ void TestAccess::changeOperator()
     TFrmMain main(&dm);
     QVERIFY(logIn(&dm, &main, false, QStringLiteral("li"), QStringLiteral("pw ")));
     QCOMPARE(main.panelText(1), QStringLiteral(" li"));
-    QCOMPARE(visibleActions(main.actions()), (QStringList{"Action201", "Action21", "Action32"}));
+    QCOMPARE(visibleActions(main.actions()), (QStringList{"Action102", "Action201", "Action21", "Action32"}));
     spy.clear();
 
     TfrmOperLogin login(&dm, &main, true);
@@ -443,8 +443,8 @@ void TestAccess::changeOperator()
     QCOMPARE(finished.at(0).at(0).toInt(), int(QDialog::Rejected));
     QCOMPARE(CurrentOperator, QStringLiteral("li"));
     QCOMPARE(main.panelText(1), QStringLiteral(" li"));
-    QCOMPARE(visibleActions(main.actions()), (QStringList{"Action201", "Action21", "Action32"}));
-    QCOMPARE(visibleMenus(main.actions()), QStringList{"mnuEdit"});
+    QCOMPARE(visibleActions(main.actions()), (QStringList{"Action102", "Action201", "Action21", "Action32"}));
+    QCOMPARE(visibleMenus(main.actions()), (QStringList{"mnuFile", "mnuEdit"}));
     QCOMPARE(configValue(QStringLiteral("Config"), QStringLiteral("CurOperName")), QStringLiteral("li"));
 }
 
@@ -505,22 +505,26 @@ void TestAccess::setLimits_data()
     for (const auto &[engineName, engine] : engines()) {
         const auto row = [&](const char *what) { return &QTest::newRow(qPrintable(engineName + u'/' + QLatin1String(what))); };
         *row("only 201") << engine << "wang" << QStringList{"201"} << QStringList()
-                         << QStringList{"Action201", "Action21", "Action32"} << QStringList{"mnuEdit"};
-        // li's grant is his own.
-        *row("no grants") << engine << "wang" << QStringList() << QStringList() << QStringList() << QStringList();
+                         << QStringList{"Action102", "Action201", "Action21", "Action32"}
+                         << QStringList{"mnuFile", "mnuEdit"};
+        // li's grant is his own. Changing his own password stays, and with it the 文件 menu.
+        *row("no grants") << engine << "wang" << QStringList() << QStringList() << QStringList{"Action102"}
+                          << QStringList{"mnuFile"};
         *row("admin in any letter case, holding nothing") << engine << " AdMiN " << QStringList() << QStringList()
                                                           << QStringList{"*"} << FiveMenus;
         *row("a withdrawn entry still counts at login") << engine << "wang" << QStringList{"503"} << QStringList{"503"}
-                                                        << QStringList{"Action503"} << QStringList{"mnuData"};
+                                                        << QStringList{"Action102", "Action503"}
+                                                        << QStringList{"mnuFile", "mnuData"};
         *row("history-page commands follow theirs")
             << engine << "wang" << QStringList{"202", "203", "204", "205", "206", "301"} << QStringList()
-            << QStringList{"Action202", "Action203", "Action204", "Action205", "Action206", "Action301",
+            << QStringList{"Action102", "Action202", "Action203", "Action204", "Action205", "Action206", "Action301",
                            "Action22", "Action23", "Action24", "Action25", "Action26", "Action31", "actPrintList",
                            "actChangeDept"}
-            << QStringList{"mnuEdit", "mnuOutput"};
+            << QStringList{"mnuFile", "mnuEdit", "mnuOutput"};
         *row("the last code of each menu") << engine << "wang" << QStringList{"105", "216", "305", "409", "505"}
                                            << QStringList()
-                                           << QStringList{"Action105", "Action216", "Action305", "Action409", "Action505"}
+                                           << QStringList{"Action102", "Action105", "Action216", "Action305", "Action409",
+                                                          "Action505"}
                                            << FiveMenus;
     }
 }
@@ -630,9 +634,15 @@ void TestAccess::mainWindowCommands()
 
     opened.clear();
     SetLimits(main.actions(), &dm, QStringLiteral("wang"));
+    // Without grants: his own password, logging in again and quitting stay.
+    QVERIFY(main.actions()->menu(QStringLiteral("mnuFile"))->menuAction()->isVisible());
+    for (const char *always : {"Action102", "actReLogin", "actExit"})
+        QVERIFY2(main.action(QString::fromLatin1(always))->isVisible(), always);
     run("Action102");
     run("Action103");
-    QCOMPARE(opened, QStringList());
+    run("actReLogin");
+    QCOMPARE(opened, (QStringList{"TfrmModPass", "login, change=1"}));
+    opened.clear();
     // The tool button stays: it is no coded command.
     run("actReLoginTool");
     QCOMPARE(opened, QStringList{"login, change=1"});

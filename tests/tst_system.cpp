@@ -463,8 +463,14 @@ void TestSystem::restoreWindow()
         spy.answer(MessYes);
         spy.answer(MessNo);
         window.RecoverDataClick();
-        QCOMPARE(spy.texts(), QStringList({QStringLiteral("此操作将使上次备份以来的所有数据丢失，是否继续？"),
-                                           QStringLiteral("数据恢复成功,重新启动当前程序吗？")}));
+        QCOMPARE(spy.messages().size(), 2);
+        QCOMPARE(spy.texts().first(), QStringLiteral("此操作将使上次备份以来的所有数据丢失，是否继续？"));
+        QVERIFY(spy.messages().first().defaultNo);
+        // The question says where the replaced data went.
+        const QStringList safety = QDir(folder).entryList({QStringLiteral("*-before-restore.back")});
+        QCOMPARE(safety.size(), 1);
+        QCOMPARE(spy.last(), QStringLiteral("数据恢复成功,重新启动当前程序吗？\n\n恢复前的数据已另存为：\n")
+                                 + QDir::toNativeSeparators(QDir(folder).filePath(safety.first())));
         QVERIFY(dm.DbReady);
         QVERIFY(window.restored());
         QCOMPARE(snapshot(dm.ADOcnn()), atBackup);
@@ -598,8 +604,29 @@ void TestSystem::clearingWindow()
     QVERIFY_SQL(t, QStringLiteral("insert into t_jiaoyuJL(F_empID) values(1)"));
     QVERIFY(QDir().mkpath(folder));
 
+    // The day's backup, made earlier: the clearing's own backup leaves it alone.
+    const QString daily = AutoBackup::targetPath(folder, Today);
+    {
+        QFile earlier(daily);
+        QVERIFY(earlier.open(QIODevice::WriteOnly));
+        earlier.write("earlier");
+    }
+
     TFrmDataClear window(&dm);
     const auto box = [&](int i) { return window.findChild<QCheckBox *>(QStringLiteral("CheckBox%1").arg(i)); };
+    QList<bool> ticked;
+    for (int i = 1; i <= 10; ++i)
+        ticked << box(i)->isChecked();
+    {
+        // Nothing ticked: the operator is asked to tick something, nothing is asked or done.
+        window.findChild<QPushButton *>(QStringLiteral("Button4"))->click();
+        MessageSpy spy;
+        window.Button1Click();
+        QCOMPARE(spy.texts(), QStringList{QStringLiteral("请先勾选要清理的数据！")});
+        QCOMPARE(t.scalar(QStringLiteral("select count(*) from t_Employee")).toInt(), 2);
+    }
+    for (int i = 1; i <= 10; ++i)
+        box(i)->setChecked(ticked.at(i - 1));
     box(1)->setChecked(true);
     QVERIFY(box(2)->isChecked() && box(3)->isChecked() && box(4)->isChecked());
     QVERIFY(!box(7)->isChecked());
@@ -616,16 +643,25 @@ void TestSystem::clearingWindow()
         spy.answer(MessYes);
         spy.answer(MessYes);   // backup first
         window.Button1Click();
+        const QStringList made = QDir(folder).entryList({QStringLiteral("*-before-clearing.back")});
+        QCOMPARE(made.size(), 1);
         QCOMPARE(spy.texts(), QStringList({QStringLiteral("数据清理，将删除所有列表框所选中的所有数据表的数据，\n"
                                                           "建议您在清理之前，备份当前数据，真的要清除当前数据吗？"),
-                                           QStringLiteral("清理前先备份当前数据吗？"), QStringLiteral("数据清理成功！")}));
+                                           QStringLiteral("清理前先备份当前数据吗？"),
+                                           QStringLiteral("数据清理成功！\n清理前的数据已备份在：%1")
+                                               .arg(QDir::toNativeSeparators(QDir(folder).filePath(made.first())))}));
+        QVERIFY(spy.messages().first().defaultNo);
+        // The backup holds the data as it was before the clearing.
+        QVERIFY(DatabaseRestore(t.settings()).verify(QDir(folder).filePath(made.first())));
     }
     QCOMPARE(t.scalar(QStringLiteral("select count(*) from t_Employee")).toInt(), 0);
     QCOMPARE(t.scalar(QStringLiteral("select count(*) from t_jiaoyuJL")).toInt(), 1);
     QCOMPARE(t.scalar(QStringLiteral("select count(*) from t_KHrec")).toInt(), 2);
-    // The backup holds the data as it was before the clearing.
-    const QString backup = AutoBackup::targetPath(folder, Today);
-    QVERIFY(DatabaseRestore(t.settings()).verify(backup));
+    {
+        QFile earlier(daily);
+        QVERIFY(earlier.open(QIODevice::ReadOnly));
+        QCOMPARE(earlier.readAll(), QByteArray("earlier"));
+    }
 
     window.findChild<QPushButton *>(QStringLiteral("Button3"))->click();
     for (int i = 1; i <= 10; ++i)
@@ -697,7 +733,8 @@ void TestSystem::companyWindowSavesAndReportsShowTheName()
         MessageSpy spy;
         spy.answer(MessYes);
         window.BitBtn2Click();
-        QCOMPARE(spy.texts(), QStringList{QStringLiteral("当前目录%1 不存在，是否创建！").arg(bak)});
+        QCOMPARE(spy.texts(), QStringList({QStringLiteral("当前目录%1 不存在，是否创建！").arg(bak),
+                                           QStringLiteral("公司信息保存成功！")}));
     }
     QVERIFY(QFileInfo(bak).isDir());
     QCOMPARE(CurrentCompany, QStringLiteral("杭州启明科技有限公司"));
@@ -731,7 +768,7 @@ void TestSystem::companyWindowSavesAndReportsShowTheName()
     {
         MessageSpy spy;
         window.BitBtn2Click();
-        QVERIFY(spy.texts().isEmpty());
+        QCOMPARE(spy.texts(), QStringList{QStringLiteral("公司信息保存成功！")});
     }
     QCOMPARE(t.column(QStringLiteral("select F_Code || F_Name || F_Manager || F_Phone || F_HandPhone || F_Homepage || "
                                      "F_Email || F_Enroler || F_Mem from SysInfo")),
@@ -820,7 +857,7 @@ void TestSystem::commandsOfTheMainWindow()
         spy.answer(MessNo);
         main.actions()->action(QStringLiteral("Action503"))->trigger();
     }
-    QCOMPARE(spy.last(), QStringLiteral("数据恢复成功,重新启动当前程序吗？"));
+    QVERIFY(spy.last().startsWith(QStringLiteral("数据恢复成功,重新启动当前程序吗？")));
     QCOMPARE(main.employeeCount(), 2);
 
     // 系统数据清理 and 关于我们 open their windows.

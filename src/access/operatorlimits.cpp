@@ -25,6 +25,13 @@ const QList<std::pair<QChar, QString>> &menuOfGroup()
     return menus;
 }
 
+// Changing one's own password is every operator's right, whatever his grants:
+// with it the 文件 menu, and with that menu 重新登录 and 退出系统, stay open.
+bool alwaysAllowed(const QString &code)
+{
+    return code == QLatin1String("102");
+}
+
 } // namespace
 
 bool IsAdminName(const QString &name)
@@ -64,7 +71,7 @@ void SetLimits(MainActions *actions, TdmData *dm, const QString &operatorName)
     QSet<QChar> groupsShown;
     for (const LimitDef &l : LimitCatalogue()) {
         const QString code = QString::fromLatin1(l.code);
-        const bool visible = admin || held.contains(code);
+        const bool visible = admin || held.contains(code) || alwaysAllowed(code);
         if (QAction *a = actions->action(QStringLiteral("Action") + code))
             a->setVisible(visible);
         if (visible)

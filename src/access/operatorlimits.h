@@ -16,7 +16,8 @@ bool CheckLimit(TdmData *dm, const QString &code);
 QSet<QString> HeldLimitCodes(TdmData *dm, const QString &operatorName, bool *ok = nullptr);
 
 // Shows exactly the coded commands the operator holds (every one for admin,
-// in any letter case), the history-page commands as the command each follows,
+// in any letter case) and 更改密码, which every operator may use on his own
+// password; the history-page commands as the command each follows,
 // and the main-menu entries "文件" .. "数据" that keep a visible command.
 // When the permissions cannot be read, every coded command is hidden.
 void SetLimits(MainActions *actions, TdmData *dm, const QString &operatorName);

@@ -45,3 +45,29 @@ DataBackup::Outcome DataBackup::Make(const QSqlDatabase &db, const QString &fold
     }
     return Outcome::Made;
 }
+
+QString DataBackup::FreePath(const QString &folder, const QString &purpose, const QDateTime &at)
+{
+    const QString first = QDir(folder).filePath(QStringLiteral("dp") + at.toString(QStringLiteral("yyyyMMdd-HHmmss"))
+                                                + u'-' + purpose + QStringLiteral(".back"));
+    QString file = first;
+    for (int n = 2; QFileInfo::exists(file); ++n)
+        file = first.chopped(5) + QStringLiteral("-%1.back").arg(n);
+    return file;
+}
+
+DataBackup::Outcome DataBackup::MakeBefore(const QSqlDatabase &db, const QString &folder, const QString &purpose,
+                                           const QDateTime &at, QString *file, QString *error)
+{
+    const QString dir = folder.trimmed();
+    if (!EnsureFolder(dir, true))
+        return Outcome::Stopped;
+    const QString target = FreePath(AppPaths::absoluteFolder(dir), purpose, at);
+    if (file)
+        *file = target;
+    if (!AutoBackup(db).copyTo(target, error)) {
+        ShowMess(QStringLiteral("数据备份失败！"), MessError);
+        return Outcome::Failed;
+    }
+    return Outcome::Made;
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QDateTime>
 #include <QSqlDatabase>
 #include <QString>
 
@@ -27,4 +28,12 @@ public:
     // *file receives the backup's path.
     static Outcome Make(const QSqlDatabase &db, const QString &folder, const QDate &today, QString *file = nullptr,
                         QString *error = nullptr);
+
+    // The copy made before a step that destroys data, under a name of its own,
+    // dp{yyyyMMdd-HHmmss}-{purpose}.back, so that it never replaces the day's
+    // backup nor an earlier copy. Folder check as for Make; no question.
+    static Outcome MakeBefore(const QSqlDatabase &db, const QString &folder, const QString &purpose,
+                              const QDateTime &at, QString *file = nullptr, QString *error = nullptr);
+    // A path in folder named as above that no file holds yet.
+    static QString FreePath(const QString &folder, const QString &purpose, const QDateTime &at);
 };

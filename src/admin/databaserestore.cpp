@@ -1,5 +1,6 @@
 #include "admin/databaserestore.h"
 
+#include "admin/databackup.h"
 #include "app/autobackup.h"
 #include "app/database.h"
 #include "db/databasecreator.h"
@@ -90,11 +91,6 @@ ToolRun runTool(const QString &program, const QStringList &args, const DbSetting
 DatabaseRestore::DatabaseRestore(const DbSettings &target)
     : m_target(target)
 {
-}
-
-QString DatabaseRestore::safetyCopyName(const QDateTime &at)
-{
-    return QStringLiteral("dp") + at.toString(QStringLiteral("yyyyMMdd-HHmmss")) + QStringLiteral("-before-restore.back");
 }
 
 bool DatabaseRestore::verify(const QString &backupFile)
@@ -224,10 +220,7 @@ bool DatabaseRestore::makeSafetyCopy(const QString &folder)
     }
     // Never in place of an earlier copy (two restores within one second),
     // which may be the very file being restored.
-    const QString first = QDir(folder).filePath(safetyCopyName(QDateTime::currentDateTime()));
-    QString file = first;
-    for (int n = 2; QFileInfo::exists(file); ++n)
-        file = first.chopped(5) + QStringLiteral("-%1.back").arg(n);
+    const QString file = DataBackup::FreePath(folder, QStringLiteral("before-restore"), QDateTime::currentDateTime());
     const QString name = connectionName("before-restore-");
     bool ok = false;
     {

@@ -40,8 +40,6 @@ public:
     // in safetyFolder, then replaces the database's content by the backup's.
     Outcome restore(const QString &backupFile, const QString &safetyFolder);
 
-    static QString safetyCopyName(const QDateTime &at);
-
     QString lastError() const { return m_error; }
     QString safetyCopy() const { return m_safetyCopy; }   // the file made by the last restore
 

@@ -4,6 +4,7 @@
 #include "admin/tfrmdataback.h"
 #include "admin/tfrmdataclear.h"
 #include "admin/tfrmuserinfo.h"
+#include "app/datachanges.h"
 #include "app/tdmdata.h"
 #include "personnel/mainhub.h"
 #include "widgets/dispformpos.h"
@@ -25,9 +26,9 @@ void ConnectSystemCommands(MainHub *hub, TdmData *dm)
         TFrmDataBack window(dm, hub->mainWindow());
         DispFormPos(&window, 0);
         RunModal(&window);
-        // The list shows the restored data at once, when the program goes on with it.
+        // The list and the tree show the restored data at once, when the program goes on with it.
         if (window.restored() && dm->DbReady)
-            hub->RefreshEmployees();
+            DataChanges::announce(DataChanges::Employees | DataChanges::Departments);
     });
     hub->setHandler(QStringLiteral("actAbout"), [hub] {
         TfrmAboutInfo box(hub->mainWindow());

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -212,7 +213,11 @@ void TFrmDataBack::restoreFrom(const QString &file)
     switch (outcome) {
     case DatabaseRestore::Outcome::Restored:
         m_restored = true;
-        if (ShowMess(QStringLiteral("数据恢复成功,重新启动当前程序吗？"), MessQuestion) == MessYes) {
+        // The replaced data is not lost: say where it went.
+        if (ShowMess(QStringLiteral("数据恢复成功,重新启动当前程序吗？\n\n恢复前的数据已另存为：\n")
+                         + QDir::toNativeSeparators(restore.safetyCopy()),
+                     MessQuestion)
+            == MessYes) {
             // A new copy of the program takes over; this one ends without the closing question.
             QProcess::startDetached(QCoreApplication::applicationFilePath(), QCoreApplication::arguments().mid(1));
             QCoreApplication::exit(0);

@@ -2,11 +2,14 @@
 
 #include "admin/databackup.h"
 #include "admin/dataclearing.h"
+#include "app/datachanges.h"
 #include "app/showmess.h"
 #include "app/tdmdata.h"
 #include "widgets/keyfilter.h"
 
 #include <QCheckBox>
+#include <QDateTime>
+#include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -90,24 +93,37 @@ void TFrmDataClear::Button4Click()
 
 void TFrmDataClear::Button1Click()
 {
-    if (ShowMess(QStringLiteral("数据清理，将删除所有列表框所选中的所有数据表的数据，\n")
-                     + QStringLiteral("建议您在清理之前，备份当前数据，真的要清除当前数据吗？"),
-                 MessQuestion | MessDefaultNo)
-        != MessYes)
-        return;
-    if (ShowMess(QStringLiteral("清理前先备份当前数据吗？"), MessQuestion) == MessYes) {
-        // Without the backup that was asked for, nothing is cleared.
-        const QString folder = m_dm->GetSingleText(QStringLiteral("select F_BakPath from SysInfo"));
-        if (DataBackup::Make(m_dm->ADOcnn(), folder, QDate::currentDate()) != DataBackup::Outcome::Made)
-            return;
-    }
     QStringList chosen;
     for (const QCheckBox *box : std::as_const(m_boxes)) {
         if (box->isChecked())
             chosen << box->objectName();
     }
-    if (DataClearing::run(m_dm->ADOcnn(), chosen))
-        ShowMess(QStringLiteral("数据清理成功！"), MessInfo);
-    else
+    // Nothing ticked would clear nothing and still report success.
+    if (chosen.isEmpty()) {
+        ShowMess(QStringLiteral("请先勾选要清理的数据！"), MessInfo);
+        return;
+    }
+    if (ShowMess(QStringLiteral("数据清理，将删除所有列表框所选中的所有数据表的数据，\n")
+                     + QStringLiteral("建议您在清理之前，备份当前数据，真的要清除当前数据吗？"),
+                 MessQuestion | MessDefaultNo)
+        != MessYes)
+        return;
+    QString backup;
+    if (ShowMess(QStringLiteral("清理前先备份当前数据吗？"), MessQuestion) == MessYes) {
+        // Without the backup that was asked for, nothing is cleared. It has a
+        // name of its own: the day's backup may be the only copy of older data.
+        const QString folder = m_dm->GetSingleText(QStringLiteral("select F_BakPath from SysInfo"));
+        if (DataBackup::MakeBefore(m_dm->ADOcnn(), folder, QStringLiteral("before-clearing"),
+                                   QDateTime::currentDateTime(), &backup)
+            != DataBackup::Outcome::Made)
+            return;
+    }
+    if (!DataClearing::run(m_dm->ADOcnn(), chosen)) {
         ShowMess(QStringLiteral("操作失败，请检查连接..."), MessError);
+        return;
+    }
+    DataChanges::announce(DataChanges::Employees | DataChanges::Departments);
+    ShowMess(backup.isEmpty() ? QStringLiteral("数据清理成功！")
+                              : QStringLiteral("数据清理成功！\n清理前的数据已备份在：%1").arg(QDir::toNativeSeparators(backup)),
+             MessInfo);
 }

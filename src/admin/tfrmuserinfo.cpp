@@ -5,6 +5,7 @@
 #include "app/apppaths.h"
 #include "app/showmess.h"
 #include "app/tdmdata.h"
+#include "widgets/columnlengths.h"
 #include "widgets/desktop.h"
 #include "widgets/keyfilter.h"
 
@@ -126,6 +127,11 @@ TFrmUserInfo::TFrmUserInfo(TdmData *dm, QWidget *parent)
     connect(BitBtn4, &QPushButton::clicked, this, &QDialog::reject);
     connect(SpeedButton1, &QToolButton::clicked, this, &TFrmUserInfo::SpeedButton1Click);
     KeyFilter::install(this)->onSave([this] { BitBtn2Click(); });
+    // The backup folder is left out: a picked path is never cut short.
+    LimitToColumns(this, QStringLiteral("SysInfo"),
+                   {{"edtCode", "F_Code"}, {"edtName", "F_Name"}, {"edtManager", "F_Manager"}, {"edtPhone", "F_Phone"},
+                    {"edtMovePhone", "F_HandPhone"}, {"edtHomepage", "F_Homepage"}, {"edtEmail", "F_Email"},
+                    {"edtEnroler", "F_Enroler"}});
 
     FormShow();
 }
@@ -183,8 +189,12 @@ void TFrmUserInfo::BitBtn2Click()
     info.bakPath = edtBakPath->text();
     info.enroler = edtEnroler->text();
     info.mem = Mem->toPlainText();
-    if (!info.save(m_dm->ADOcnn()))
+    if (!info.save(m_dm->ADOcnn())) {
         ShowMess(TdmData::FailedText, MessError);
+        return;
+    }
+    // A save that says nothing leaves the operator wondering whether it took.
+    ShowMess(QStringLiteral("公司信息保存成功！"), MessInfo);
 }
 
 void TFrmUserInfo::SpeedButton1Click()

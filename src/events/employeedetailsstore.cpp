@@ -1,6 +1,8 @@
 #include "events/employeedetailsstore.h"
 
+#include "app/datachanges.h"
 #include "app/writetransaction.h"
+#include "db/fieldcaptions.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -33,8 +35,10 @@ Outcome update(const QSqlDatabase &db, qint64 id, const QString &assignments, QV
             return true;
         },
         &why);
-    if (ok)
+    if (ok) {
+        DataChanges::announce(DataChanges::Employees);
         return Outcome::Written;
+    }
     if (error)
         *error = why;
     return gone ? Outcome::Gone : Outcome::Refused;
@@ -87,6 +91,8 @@ QString failureText(Outcome outcome, const QString &engineText)
     case Outcome::Refused:
         break;
     }
+    if (const QString tooLong = TooLongText(QStringLiteral("t_Employee"), engineText); !tooLong.isEmpty())
+        return tooLong;
     QString text = QStringLiteral("保存失败：数据库拒绝了这次修改（例如文字超过了字段的长度），员工记录保持原样。");
     if (!engineText.trimmed().isEmpty())
         text += u'\n' + engineText.trimmed();

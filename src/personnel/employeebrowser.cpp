@@ -1,6 +1,7 @@
 #include "personnel/employeebrowser.h"
 
 #include "widgets/keyfilter.h"
+#include "app/datachanges.h"
 #include "app/showmess.h"
 #include "app/tdmdata.h"
 #include "grid/datagrid.h"
@@ -275,9 +276,29 @@ QString EmployeeBrowser::countText() const
 void EmployeeBrowser::FillItemList(const QString &sql, int kind)
 {
     m_itemKind = kind;
+    vleList->setHorizontalHeaderLabels({QString(), cbbListType->itemText(kind)});
+    // The list is read with the filter "全部" before the values are listed.
+    {
+        const QSignalBlocker quiet(vleList);
+        vleList->clearContents();
+        vleList->setRowCount(0);
+    }
+    fillItemRows(QString());
+    m_selectedItemRow = 0;
+    RefreshEmployees();
+    fillItemRows(sql);
+}
+
+// Lists "全部" and the values sql gives, and highlights the row that holds
+// the value highlighted before (or "全部" when it is gone) without reading
+// the employee list.
+void EmployeeBrowser::fillItemRows(const QString &sql)
+{
+    const QSignalBlocker quiet(vleList);
+    const int before = vleList->currentRow();
+    const QString kept = before > 0 && before < vleList->rowCount() ? vleList->item(before, 1)->text() : QString();
     vleList->clearContents();
     vleList->setRowCount(0);
-    vleList->setHorizontalHeaderLabels({QString(), cbbListType->itemText(kind)});
     const auto addRow = [this](int number, const QString &value) {
         const int row = vleList->rowCount();
         vleList->insertRow(row);
@@ -288,20 +309,61 @@ void EmployeeBrowser::FillItemList(const QString &sql, int kind)
     };
     // The first row, "全部", stands for no filter.
     addRow(0, QStringLiteral("全部"));
-    {
-        const QSignalBlocker quiet(vleList);
-        vleList->setCurrentCell(0, 1);
-        vleList->selectRow(0);
-    }
-    m_selectedItemRow = 0;
-    RefreshEmployees();
-
+    int current = 0;
     QSqlQuery q(m_dm ? m_dm->ADOcnn() : QSqlDatabase());
-    if (m_dm && m_dm->OpenQuery(q, sql)) {
+    if (!sql.isEmpty() && m_dm && m_dm->OpenQuery(q, sql)) {
         int number = 1;
-        while (q.next())
-            addRow(number++, q.value(0).toString());
+        while (q.next()) {
+            const QString value = q.value(0).toString();
+            if (!kept.isEmpty() && value == kept)
+                current = number;
+            addRow(number++, value);
+        }
     }
+    vleList->setCurrentCell(current, 1);
+    vleList->selectRow(current);
+    m_selectedItemRow = current;
+}
+
+void EmployeeBrowser::reloadAfterChange(int what, qint64 current)
+{
+    if (!m_dm)
+        return;
+    const int row = DBGridEh1->currentRow();
+    if (current <= 0)
+        current = currentEmployeeId();
+    fillItemRows(itemValuesSql(m_itemKind));
+    if (what & DataChanges::Departments) {
+        const QTreeWidgetItem *node = tvTree->currentItem();
+        const QString path = node && node->parent() ? TdmData::NodeData(node).F_likecode : QString();
+        const bool filtered = m_treeFilterNode != nullptr;
+        LoadDepartments();
+        for (QTreeWidgetItemIterator it(tvTree); *it && !path.isEmpty(); ++it) {
+            if ((*it)->parent() && TdmData::NodeData(*it).F_likecode == path) {
+                const QSignalBlocker quiet(tvTree);
+                tvTree->setCurrentItem(*it);
+                if (filtered)
+                    m_treeFilterNode = *it;
+                break;
+            }
+        }
+        updateTreeIcons();
+    }
+    if (advancedFind()) {
+        // The operator's own query, read again as it stands.
+        if (!m_qryMain->refresh())
+            ShowMess(TdmData::OpenFailedText, MessError);
+        emit listRefreshed();
+        emit advancedCount(QStringLiteral("员工总数：%1").arg(m_qryMain->rowCount()));
+    } else if (!RefreshEmployees()) {
+        return;
+    }
+    if (current > 0 && DBGridEh1->locate(QStringLiteral("F_ID"), current))
+        return;
+    // Gone from the list (resigned, moved out of the filter, deleted): the
+    // row where he was, or the last.
+    if (row > 0 && m_qryMain->rowCount() > 0)
+        DBGridEh1->setCurrentRow(qMin(row, m_qryMain->rowCount() - 1));
 }
 
 void EmployeeBrowser::ComboBox1Change()

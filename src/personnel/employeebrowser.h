@@ -37,6 +37,11 @@ public:
     // Fills the item list for a kind and refreshes the list.
     void FillItemList(const QString &sql, int kind);
     void LoadDepartments();
+    // After a write elsewhere changed employees (and perhaps the tree): the
+    // item list, the tree and the list are read again with the filter kept,
+    // and the current employee stays current (or becomes `current` when
+    // given) while the filter holds him.
+    void reloadAfterChange(int what, qint64 current);
 
     // Handlers.
     void ComboBox1Change();
@@ -72,6 +77,7 @@ private:
     void buildLeftPane();
     void updateTreeIcons();
     void updateCount();
+    void fillItemRows(const QString &sql);
 
     TdmData *m_dm;
     SqlPageModel *m_qryMain;

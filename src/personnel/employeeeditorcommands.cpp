@@ -1,5 +1,6 @@
 #include "personnel/employeeeditorcommands.h"
 
+#include "app/datachanges.h"
 #include "app/tdmdata.h"
 #include "personnel/mainhub.h"
 #include "personnel/tdlgempxz.h"
@@ -13,11 +14,9 @@ void ConnectEmployeeEditorCommands(MainHub *hub, TdmData *dm)
         TfrmEmpEdit editor(dm, hub->mainWindow());
         editor.setSource({[hub] { return hub->currentEmployeeId(); },
                           [hub](int move) { return hub->moveEmployee(MainHub::Move(move)); },
-                          [hub](qint64 id) {
-                              // Located by the engine; when the list's filter no longer
-                              // holds him, the list stays on its first row.
-                              hub->RefreshEmployees();
-                              hub->locateEmployee(id);
+                          [](qint64 id) {
+                              // Located by the engine; the item lists learn new values.
+                              DataChanges::announce(DataChanges::Employees, id);
                           }});
         DispFormPos(&editor, 0);
         editor.OpenEmpEdit(mode);

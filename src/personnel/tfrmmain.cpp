@@ -4,6 +4,7 @@
 #include "app/autobackup.h"
 #include "app/compactdatabase.h"
 #include "app/database.h"
+#include "app/datachanges.h"
 #include "widgets/desktop.h"
 #include "widgets/dispformpos.h"
 #include "widgets/filedialogs.h"
@@ -107,6 +108,11 @@ void TFrmMain::buildBody()
     connect(m_browser, &EmployeeBrowser::editRequested, this, [this] { action(QStringLiteral("Action202"))->trigger(); });
     connect(m_browser, &EmployeeBrowser::leftPaneToggled, this, [this] { action(QStringLiteral("actViewTree"))->trigger(); });
     connect(m_browser, &EmployeeBrowser::advancedCount, this, [this](const QString &text) { m_panels[2]->setText(text); });
+    // Whatever window changed employees, the list shows what the database holds.
+    connect(DataChanges::instance(), &DataChanges::changed, m_browser, [this](int what, qint64 current) {
+        if (m_dm && m_dm->DbReady)
+            m_browser->reloadAfterChange(what, current);
+    });
 
     // The employee grid's pop-up menu.
     DataGrid *grid = m_browser->grid();
