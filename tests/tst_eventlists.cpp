@@ -190,6 +190,8 @@ private slots:
     void employeeOfAnEvent_data() { TestDatabase::addEngineColumn(); TestDatabase::addEngineRows(); }
     void employeeOfAnEvent();
     void refusalsAndDoubts();
+    void emptyPeriodText_data();
+    void emptyPeriodText();
 };
 
 void TestEventLists::composition_data()
@@ -493,6 +495,42 @@ void TestEventLists::refusalsAndDoubts()
     QVERIFY(!EventStore::doubt(tx, salary(3000, -10)).isEmpty());
     QVERIFY(!EventStore::doubt(tx, salary(-1, 10)).isEmpty());
     QVERIFY(EventStore::doubt(tx, salary(3000, 2500)).isEmpty());
+}
+
+void TestEventLists::emptyPeriodText_data()
+{
+    QTest::addColumn<QString>("member");
+    QTest::addColumn<Filter>("filter");
+    QTest::addColumn<QString>("expected");
+    // "Today" is 20 March 2006: the month so far is 1 to 20 March.
+    const QString month = QStringLiteral("本月没有记录，取消日期的勾选可查看全部");
+    const QString monthSearched = QStringLiteral("本月没有符合条件的记录，取消日期的勾选可查看全部");
+    const QString chosen = QStringLiteral("所选日期内没有记录，取消日期的勾选可查看全部");
+    QTest::newRow("month so far") << "HT" << march1to20() << month;
+    QTest::newRow("no date ticked") << "DD" << Filter{} << QString();
+    QTest::newRow("no date ticked, searched") << "HT" << with(Filter{}, 2, QStringLiteral("张")) << QString();
+    QTest::newRow("another range") << "QC" << range(march(2), march(20)) << chosen;
+    Filter from = march1to20();
+    from.toTicked = false;
+    QTest::newRow("from only") << "TX" << from << chosen;
+    QTest::newRow("query type chosen, even empty") << "HT" << with(march1to20(), 2, QString()) << monthSearched;
+    QTest::newRow("--未选择-- is no condition") << "KH" << with(march1to20(), 0, QString()) << month;
+    Filter listed = march1to20();
+    listed.listValue = QStringLiteral("试用");
+    QTest::newRow("value list") << "HT" << listed << monthSearched;
+    QTest::newRow("resigned employees") << "ZJZ" << status(march1to20(), 1) << monthSearched;
+    QTest::newRow("all employees") << "JSZ" << status(march1to20(), 2) << month;
+}
+
+// An empty list says that its dates found nothing, and how to see the rest.
+void TestEventLists::emptyPeriodText()
+{
+    QFETCH(QString, member);
+    QFETCH(Filter, filter);
+    QFETCH(QString, expected);
+    const EventMember *m = EventMembers::find(member);
+    QVERIFY(m);
+    QCOMPARE(EventListQuery::emptyPeriodText(*m, filter, march(20)), expected);
 }
 
 QTEST_GUILESS_MAIN(TestEventLists)

@@ -112,6 +112,7 @@ private slots:
     void cleanup();
     void opensWithStartConditions_data();
     void opensWithStartConditions();
+    void emptyMonthSaysSo();
     void typingRecomposes();
     void dropDownQueryTypes();
     void deleteRemovesCurrentRowById();
@@ -195,6 +196,30 @@ void TestEventWindows::opensWithStartConditions()
     for (const char *name : {"tbNew", "tbEdit", "tbDel", "tbFirst", "tbPrior", "tbNext", "tbLast", "tbPrint", "tbset",
                              "ToolButton1", "tbExit"})
         QVERIFY2(child<QToolButton>(&w, name), name);
+}
+
+// A month without records says so over the list, and unticking the dates
+// shows the older records.
+void TestEventWindows::emptyMonthSaysSo()
+{
+    const EventMember &m = *EventMembers::find(QStringLiteral("QC"));
+    const QDate today = QDate::currentDate();
+    QVERIFY(insertEvent(*m_db, m, QDate(today.year(), today.month(), 1).addDays(-1)));
+    EventManWindow w(m, m_dm.get());
+    w.FormShow();
+    QCOMPARE(w.countText(), QStringLiteral("记录数：0"));
+    QCOMPARE(w.emptyListText(), QStringLiteral("本月没有记录，取消日期的勾选可查看全部"));
+    child<DateBox>(&w, "dtpFromDate")->setChecked(false);
+    QCOMPARE(w.countText(), QStringLiteral("记录数：1"));
+    QCOMPARE(w.emptyListText(), QString());
+    child<DateBox>(&w, "dtpFromDate")->setChecked(true);
+    QCOMPARE(w.emptyListText(), QStringLiteral("本月没有记录，取消日期的勾选可查看全部"));
+
+    // The transfer window starts with no date: an empty list is simply empty.
+    EventManWindow dd(*EventMembers::find(QStringLiteral("DD")), m_dm.get());
+    dd.FormShow();
+    QCOMPARE(dd.countText(), QStringLiteral("记录数：0"));
+    QCOMPARE(dd.emptyListText(), QString());
 }
 
 void TestEventWindows::typingRecomposes()

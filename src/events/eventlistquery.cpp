@@ -101,4 +101,17 @@ QString valueListSql(const EventMember &m, int listType)
            + employeeOfCode(code, false) + QStringLiteral("group by %1 order by %1").arg(column);
 }
 
+QString emptyPeriodText(const EventMember &m, const Filter &f, const QDate &today)
+{
+    if (!f.fromTicked && !f.toTicked)
+        return QString();
+    const bool thisMonth = f.fromTicked && f.toTicked && f.from == QDate(today.year(), today.month(), 1) && f.to == today;
+    const bool searched = (f.queryType >= 0 && f.queryType < m.queryTypes.size()
+                           && m.queryTypes.at(f.queryType).match != EventMatch::None)
+                          || !f.listValue.isEmpty() || f.status == 1;
+    return (thisMonth ? QStringLiteral("本月") : QStringLiteral("所选日期内"))
+           + (searched ? QStringLiteral("没有符合条件的记录") : QStringLiteral("没有记录"))
+           + QStringLiteral("，取消日期的勾选可查看全部");
+}
+
 } // namespace EventListQuery

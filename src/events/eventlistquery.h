@@ -28,4 +28,9 @@ ListQuery compose(const EventMember &member, const Filter &filter);
 // The distinct values of a list type, among records of working employees, in order.
 QString valueListSql(const EventMember &member, int listType);
 
+// What an empty list says about its dates, so that nobody takes a quiet month
+// for lost records: "本月…" while the dates are still the month so far, "所选日期内…"
+// for other ticked dates; empty when no ticked date narrows the list.
+QString emptyPeriodText(const EventMember &member, const Filter &filter, const QDate &today);
+
 } // namespace EventListQuery

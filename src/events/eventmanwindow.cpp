@@ -360,6 +360,7 @@ EventListQuery::Filter EventManWindow::currentFilter() const
 bool EventManWindow::RefreshList()
 {
     if (!m_qryTable->setQuery(EventListQuery::compose(m_member, currentFilter()))) {
+        DBGridEh1->setEmptyText(QString());   // the list is empty for another reason
         ShowMess(TdmData::OpenFailedText, MessError);
         return false;
     }
@@ -372,11 +373,17 @@ bool EventManWindow::RefreshList()
 void EventManWindow::showCount()
 {
     m_panels[2]->setText(QStringLiteral("记录数：%1").arg(m_qryTable->rowCount()));
+    DBGridEh1->setEmptyText(EventListQuery::emptyPeriodText(m_member, currentFilter(), QDate::currentDate()));
 }
 
 QString EventManWindow::countText() const
 {
     return m_panels[2]->text();
+}
+
+QString EventManWindow::emptyListText() const
+{
+    return DBGridEh1->emptyTextShown() ? DBGridEh1->emptyText() : QString();
 }
 
 void EventManWindow::reopenAndLocate(qint64 id)

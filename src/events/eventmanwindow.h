@@ -75,6 +75,9 @@ public:
     // Variables of the reports: memoDate and sCurKHname.
     QVariant ReportGetValue(const QString &name) const;
     QString countText() const;
+    // The text over an empty list that says its dates found nothing; empty
+    // while the list has rows or no date narrows it.
+    QString emptyListText() const;
 
     // How an editor is run (tests replace it): mode 0 add, 1 change.
     using EditorRunner = std::function<void(EventManWindow *window, int mode)>;
