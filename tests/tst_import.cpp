@@ -2,6 +2,7 @@
 // for the purpose (tests/data/import, see make_sheets.js), the mapping that
 // matches headers by themselves, the checks of the preview and its write in
 // one transaction, on each engine.
+#include "admin/depttreestore.h"
 #include "admin/postcodeloader.h"
 #include "app/nodate.h"
 #include "db/databasecreator.h"
@@ -53,6 +54,43 @@ QStringList problemKeys(const ImportPreview &p)
     return out;
 }
 
+// A preview of a CSV text for t_employee with the database's own mapping.
+void previewOf(ImportPreview &p, const TestDatabase &t, const QString &csv)
+{
+    QList<ImportMappingRow> mapping;
+    QVERIFY(ImportMapping::load(t.db(), QStringLiteral("t_employee"), &mapping));
+    const SheetTable sheet = SheetBook::makeTable(QStringLiteral("s"), CsvReader::parse(csv));
+    ImportMapping::match(mapping, sheet.headers);
+    p.setTarget(QStringLiteral("t_employee"), mapping);
+    QVERIFY(p.build(sheet));
+}
+
+// A department tree: 总公司 with 人力资源部, 财务部 and IT部; 分公司 with its own 财务部.
+void plantTree(const TestDatabase &t)
+{
+    const QList<std::pair<const char *, const char *>> nodes = {
+        {"001", "\\\\总公司"},          {"001001", "\\\\总公司\\人力资源部"}, {"001002", "\\\\总公司\\财务部"},
+        {"001003", "\\\\总公司\\IT部"}, {"002", "\\\\分公司"},               {"002001", "\\\\分公司\\财务部"},
+    };
+    for (const auto &[code, path] : nodes) {
+        const QString p = QString::fromUtf8(path);
+        QVERIFY(t.exec(QStringLiteral("insert into t_treecode(F_code, F_name, F_likecode, F_flag) values(:c, :n, :p, 'dept')"),
+                       {{QStringLiteral(":c"), QString::fromLatin1(code)},
+                        {QStringLiteral(":n"), p.section(u'\\', -1)},
+                        {QStringLiteral(":p"), p}}));
+    }
+}
+
+// The tree's writer, as the import window gives it.
+bool addToTree(const TestDatabase &t, const QStringList &paths, QString *error)
+{
+    DeptTreeStore tree(t.db());
+    if (tree.addPaths(paths))
+        return true;
+    *error = tree.lastError();
+    return false;
+}
+
 const QStringList Headers = {QStringLiteral("员工编号"), QStringLiteral("员工名称"), QStringLiteral("性别"),
                              QStringLiteral("生日"),     QStringLiteral("身份证号"), QStringLiteral("基本工资"),
                              QStringLiteral("部门"),     QStringLiteral("录用日期")};
@@ -85,6 +123,12 @@ private slots:
     void duplicateCodes();
     void failedWriteChangesNothing_data();
     void failedWriteChangesNothing();
+    void departments_data();
+    void departments();
+    void missingDepartmentsAddedWithTheRows_data();
+    void missingDepartmentsAddedWithTheRows();
+    void mobileNumbers_data();
+    void mobileNumbers();
     void sampleMapsItself();
     void upgradeBringsReferenceData_data();
     void upgradeBringsReferenceData();
@@ -475,6 +519,169 @@ void TestImport::failedWriteChangesNothing()
     QVERIFY(!p.write(t.db(), &why));
     QVERIFY(!why.isEmpty());
     QCOMPARE(t.column(QStringLiteral("select F_code from t_employee")), QStringList{QStringLiteral("K-0")});
+}
+
+void TestImport::departments_data()
+{
+    // typed: the department cell; stored: F_dept once imported with missing
+    // departments added (empty: a problem either way); missing: the problem
+    // goes away only with that choice.
+    QTest::addColumn<DbEngine>("engine");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<bool>("missing");
+    QList<std::pair<QString, DbEngine>> engines{{QStringLiteral("sqlite"), DbEngine::Sqlite}};
+    if (TestDatabase::postgresConfigured())
+        engines.append({QStringLiteral("postgresql"), DbEngine::PostgreSql});
+    const QString hr = QStringLiteral("\\\\总公司\\人力资源部");
+    for (const auto &[name, engine] : engines) {
+        const auto row = [&](const char *what) -> QTestData & {
+            return QTest::newRow(qPrintable(name + u' ' + QString::fromUtf8(what))) << engine;
+        };
+        row("path in the tree") << hr << hr << false;
+        row("other letter case: the tree's spelling") << "\\\\总公司\\it部" << "\\\\总公司\\IT部" << false;
+        row("bare name of one department") << "人力资源部" << hr << false;
+        row("leading backslashes left out") << "总公司\\人力资源部" << hr << false;
+        row("stray blanks and backslashes") << " \\\\总公司\\\\人力资源部\\ " << hr << false;
+        row("bare name of two departments") << "财务部" << "" << false;
+        row("path not in the tree") << "\\\\总公司\\不存在部" << "\\\\总公司\\不存在部" << true;
+        row("bare name not in the tree: first level") << "行政部" << "\\\\行政部" << true;
+        row("only backslashes") << "\\\\" << "" << false;
+        row("new name longer than the tree takes") << QStringLiteral("\\\\总公司\\") + QString(51, u'部') << "" << false;
+    }
+}
+
+void TestImport::departments()
+{
+    QFETCH(DbEngine, engine);
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    QFETCH(bool, missing);
+    TestDatabase t(engine);
+    QVERIFY2(t.ok(), qPrintable(t.error()));
+    plantTree(t);
+    ImportPreview p;
+    previewOf(p, t, QStringLiteral("员工编号,员工名称,部门\nD-1,甲,\"%1\"\n").arg(typed));
+    if (QTest::currentTestFailed())
+        return;
+    // Until the tree is read the department is taken as typed.
+    QVERIFY(!p.hasProblems());
+    QVERIFY(p.loadDepartments(t.db()));
+    const int treeRows = t.scalar(QStringLiteral("select count(*) from t_treecode")).toInt();
+    const auto writer = [&t](const QStringList &paths, QString *error) { return addToTree(t, paths, error); };
+
+    QCOMPARE(p.hasProblems(), stored.isEmpty() || missing);
+    if (p.hasProblems()) {
+        QCOMPARE(problemKeys(p), QStringList{QStringLiteral("2 部门")});
+        QVERIFY2(!p.problems().first().text.isEmpty(), "the problem says why");
+        // Refused: no employee, no department.
+        QVERIFY(!p.write(t.db(), nullptr, writer));
+        QCOMPARE(t.scalar(QStringLiteral("select count(*) from t_employee")).toInt(), 0);
+        QCOMPARE(t.scalar(QStringLiteral("select count(*) from t_treecode")).toInt(), treeRows);
+    }
+    p.setAddMissingDepartments(true);
+    QCOMPARE(p.hasProblems(), stored.isEmpty());
+    QCOMPARE(p.missingDepartments(), missing ? QStringList{stored} : QStringList());
+    if (stored.isEmpty())
+        return;
+    QString why;
+    QVERIFY2(p.write(t.db(), &why, writer), qPrintable(why));
+    QCOMPARE(t.column(QStringLiteral("select F_dept from t_employee")), QStringList{stored});
+    QCOMPARE(t.scalar(QStringLiteral("select count(*) from t_treecode")).toInt(), treeRows + (missing ? 1 : 0));
+    QCOMPARE(t.scalar(QStringLiteral("select count(*) from t_treecode where F_likecode = :p and F_flag = 'dept'"),
+                      {{QStringLiteral(":p"), stored}})
+                 .toInt(),
+             1);
+}
+
+void TestImport::missingDepartmentsAddedWithTheRows_data()
+{
+    TestDatabase::addEngineColumn();
+    TestDatabase::addEngineRows();
+}
+
+void TestImport::missingDepartmentsAddedWithTheRows()
+{
+    // Two levels below 总公司 and one first-level department are missing; the
+    // new nodes take the next codes of their levels, parents first, once each.
+    QFETCH(DbEngine, engine);
+    TestDatabase t(engine);
+    QVERIFY2(t.ok(), qPrintable(t.error()));
+    plantTree(t);
+    const auto writer = [&t](const QStringList &paths, QString *error) { return addToTree(t, paths, error); };
+    const QString csv = QStringLiteral("员工编号,员工名称,部门\n"
+                                       "K-1,甲,\\\\总公司\\新部\\一组\n"
+                                       "K-2,乙,人事部\n"
+                                       "K-3,丙,\\\\总公司\\新部\\一组\n"
+                                       "K-4,丁,人力资源部\n");
+    const QString tree = QStringLiteral("select F_code || ' ' || F_name || ' ' || F_likecode from t_treecode order by F_ID");
+    const QStringList before = t.column(tree);
+
+    // A site that made codes unique in the engine: a repeated code fails the
+    // rows, and the departments added before them go too.
+    QVERIFY_SQL(t, QStringLiteral("create unique index ix_test_code on t_employee(F_code)"));
+    {
+        ImportPreview p;
+        previewOf(p, t, csv + QStringLiteral("K-1,戊,\\\\总公司\n"));
+        QVERIFY(p.loadDepartments(t.db()));
+        p.setAllowDuplicateCodes(true);
+        p.setAddMissingDepartments(true);
+        QVERIFY2(!p.hasProblems(), qPrintable(p.problemReport()));
+        QVERIFY(!p.write(t.db(), nullptr, writer));
+        QCOMPARE(t.column(tree), before);
+        QCOMPARE(t.scalar(QStringLiteral("select count(*) from t_employee")).toInt(), 0);
+    }
+
+    ImportPreview p;
+    previewOf(p, t, csv);
+    QVERIFY(p.loadDepartments(t.db()));
+    QCOMPARE(problemKeys(p), QStringList({QStringLiteral("2 部门"), QStringLiteral("3 部门"), QStringLiteral("4 部门")}));
+    p.setAddMissingDepartments(true);
+    QVERIFY(!p.hasProblems());
+    QCOMPARE(p.missingDepartments(),
+             QStringList({QStringLiteral("\\\\总公司\\新部\\一组"), QStringLiteral("\\\\人事部")}));
+    // Without a way to add them the rows are not written either.
+    QVERIFY(!p.write(t.db()));
+    QCOMPARE(t.scalar(QStringLiteral("select count(*) from t_employee")).toInt(), 0);
+    QString why;
+    QVERIFY2(p.write(t.db(), &why, writer), qPrintable(why));
+    QCOMPARE(t.column(tree), before + QStringList({QStringLiteral("001004 新部 \\\\总公司\\新部"),
+                                                   QStringLiteral("001004001 一组 \\\\总公司\\新部\\一组"),
+                                                   QStringLiteral("003 人事部 \\\\人事部")}));
+    QCOMPARE(t.column(QStringLiteral("select F_dept from t_employee order by F_code")),
+             QStringList({QStringLiteral("\\\\总公司\\新部\\一组"), QStringLiteral("\\\\人事部"),
+                          QStringLiteral("\\\\总公司\\新部\\一组"), QStringLiteral("\\\\总公司\\人力资源部")}));
+}
+
+void TestImport::mobileNumbers_data()
+{
+    QTest::addColumn<QString>("mobile");
+    QTest::addColumn<bool>("problem");
+    QTest::newRow("11 digits") << "13800138000" << false;
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("10 digits") << "1380013800" << true;
+    QTest::newRow("12 digits") << "138001380001" << true;
+    QTest::newRow("with dashes") << "138-0013-8000" << true;
+    QTest::newRow("full-width digits") << "１３８００１３８０００" << true;
+    QTest::newRow("cut to a float") << "1.38001E+10" << true;
+}
+
+void TestImport::mobileNumbers()
+{
+    QFETCH(QString, mobile);
+    QFETCH(bool, problem);
+    const QList<ImportMappingRow> mapping = {
+        {QStringLiteral("F_name"), QStringLiteral("员工名称"), QString(), QStringLiteral("员工名称")},
+        {QStringLiteral("F_movePhone"), QStringLiteral("手机"), QString(), QStringLiteral("手机")},
+    };
+    ImportPreview p;
+    p.setTarget(QStringLiteral("t_employee"), mapping);
+    QVERIFY(p.build(SheetBook::makeTable(QStringLiteral("s"), CsvReader::parse(QStringLiteral("员工名称,手机\n甲,%1\n").arg(mobile)))));
+    QCOMPARE(problemKeys(p), problem ? QStringList{QStringLiteral("2 手机")} : QStringList());
+    if (problem) {
+        QCOMPARE(p.problems().first().text, QStringLiteral("手机号码“%1”不是11位数字").arg(mobile));
+        QVERIFY(p.cellHasProblem(0, 1));
+    }
 }
 
 void TestImport::sampleMapsItself()

@@ -90,6 +90,7 @@ private slots:
     void sampleImportsWithoutMappingWork();
     void problemsKeepTheTableUnchanged();
     void unreadableFileStaysOnFirstPage();
+    void missingDepartmentsAddedOnChoice();
     void bulkChange();
     void identityLookup_data();
     void identityLookup();
@@ -242,6 +243,66 @@ void TestImportWindows::unreadableFileStaysOnFirstPage()
     spy.clear();
     w.btnOpenSampleClick();
     QCOMPARE(spy.texts(), QStringList{QStringLiteral("例子Excel文件不存在，请检查！")});
+}
+
+void TestImportWindows::missingDepartmentsAddedOnChoice()
+{
+    // A department without its path and one the tree lacks, and a mobile
+    // number one digit short: listed, refused, and imported once corrected
+    // with the choice to add the departments.
+    QVERIFY_SQL(*m_db, QStringLiteral("insert into t_treecode(F_code, F_name, F_likecode, F_flag) "
+                                      "values('001', '总公司', '\\\\总公司', 'dept')"));
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("depts.csv"));
+    {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral("员工编号,员工名称,部门,手机\n"
+                               "M-1,甲,人力资源部,13800138000\n"
+                               "M-2,乙,\\\\总公司\\不存在部,1380013800\n")
+                    .toUtf8());
+    }
+    MessageSpy spy;
+    TfrmExcelImport w(m_db->db());
+    w.resize(800, 560);
+    child<QLineEdit>(&w, "edtXlsFileName")->setText(file);
+    w.Button4Click();
+    w.Button4Click();
+    w.Button4Click();
+    QCOMPARE(w.page(), 3);
+    QListWidget *list = child<QListWidget>(&w, "lstProblems");
+    QStringList lines;
+    for (int i = 0; i < list->count(); ++i)
+        lines << list->item(i)->text();
+    QCOMPARE(lines, QStringList({QStringLiteral("第2行“部门”：部门“人力资源部”不在部门结构中，请更正，或勾选“添加部门结构中没有的部门”"),
+                                 QStringLiteral("第3行“部门”：部门“\\\\总公司\\不存在部”不在部门结构中，请更正，或勾选“添加部门结构中没有的部门”"),
+                                 QStringLiteral("第3行“手机”：手机号码“1380013800”不是11位数字")}));
+    shoot(&w, QStringLiteral("import-3-departments"));
+
+    // Without the choice nothing is written, neither employees nor departments.
+    w.Button4Click();
+    QCOMPARE(spy.lastStyle(), int(MessWarning));
+    QCOMPARE(m_db->scalar(QStringLiteral("select count(*) from t_employee")).toInt(), 0);
+    QCOMPARE(m_db->scalar(QStringLiteral("select count(*) from t_treecode")).toInt(), 1);
+
+    int mobile = 0;
+    while (mobile < w.preview()->columnCount() && w.preview()->field(mobile) != u"F_movePhone")
+        ++mobile;
+    QVERIFY(w.preview()->setCellText(1, mobile, QStringLiteral("13800138001")));
+    QCheckBox *add = child<QCheckBox>(&w, "chkAddDepts");
+    QCOMPARE(add->text(), QStringLiteral("添加部门结构中没有的部门"));
+    add->setChecked(true);
+    QCOMPARE(list->count(), 0);
+    QCOMPARE(child<QLabel>(&w, "lblProblems")->text(), QStringLiteral("共2行，未发现问题，可以导入；部门结构中将添加2个部门。"));
+    spy.clear();
+    w.Button4Click();
+    QCOMPARE(spy.texts(), QStringList{QStringLiteral("导入非常成功，请检查资料表核对！")});
+    QCOMPARE(w.departmentsAdded(), 2);
+    QCOMPARE(m_db->column(QStringLiteral("select F_code || ' ' || F_likecode from t_treecode order by F_code")),
+             QStringList({QStringLiteral("001 \\\\总公司"), QStringLiteral("001001 \\\\总公司\\不存在部"),
+                          QStringLiteral("002 \\\\人力资源部")}));
+    QCOMPARE(m_db->column(QStringLiteral("select F_dept from t_employee order by F_code")),
+             QStringList({QStringLiteral("\\\\人力资源部"), QStringLiteral("\\\\总公司\\不存在部")}));
 }
 
 void TestImportWindows::bulkChange()

@@ -53,10 +53,8 @@ bool DeptTreeStore::pathTaken(const QString &path, const QString &exceptCode) co
     return taken;
 }
 
-bool DeptTreeStore::levelFull(const QString &code, int mode) const
+std::optional<QString> DeptTreeStore::highestCode(const QString &code, int mode) const
 {
-    if (mode != TreeCodes::Sibling && mode != TreeCodes::Child)
-        return false;
     const QString prefix = TreeCodes::searchPrefix(code, mode);
     QSqlQuery q(m_db);
     q.prepare(QStringLiteral("select Max(F_code) from t_treecode where ")
@@ -68,9 +66,55 @@ bool DeptTreeStore::levelFull(const QString &code, int mode) const
     q.bindValue(QStringLiteral(":len"), int(prefix.size() + TreeCodes::GroupLength));
     if (!q.exec() || !q.next()) {
         m_error = q.lastError().text();
-        return false;
+        return std::nullopt;
     }
-    return TreeCodes::nextCode(code, q.value(0).toString(), mode).isEmpty();
+    return q.value(0).toString();
+}
+
+bool DeptTreeStore::levelFull(const QString &code, int mode) const
+{
+    if (mode != TreeCodes::Sibling && mode != TreeCodes::Child)
+        return false;
+    const std::optional<QString> highest = highestCode(code, mode);
+    return highest && TreeCodes::nextCode(code, *highest, mode).isEmpty();
+}
+
+bool DeptTreeStore::addPaths(const QStringList &paths)
+{
+    for (const QString &path : paths) {
+        QString parentCode;   // the root
+        QString parentPath = TreeCodes::RootPath;
+        for (const QString &name : path.split(u'\\', Qt::SkipEmptyParts)) {
+            const QString nodePath = childPath(parentPath, name);
+            QSqlQuery q(m_db);
+            q.prepare(QStringLiteral("select F_code, F_likecode from t_treecode where F_likecode = :path and F_flag = :flag"));
+            q.bindValue(QStringLiteral(":path"), nodePath);
+            q.bindValue(QStringLiteral(":flag"), m_flag);
+            if (!q.exec()) {
+                m_error = q.lastError().text();
+                return false;
+            }
+            if (q.next()) {   // there already, perhaps in another letter case
+                parentCode = q.value(0).toString();
+                parentPath = q.value(1).toString();
+                continue;
+            }
+            q.finish();
+            const std::optional<QString> highest = highestCode(parentCode, TreeCodes::Child);
+            if (!highest)
+                return false;
+            const QString code = TreeCodes::nextCode(parentCode, *highest, TreeCodes::Child);
+            if (code.isEmpty()) {
+                m_error = QStringLiteral("“%1”下已有999个部门，不能再添加").arg(parentPath);
+                return false;
+            }
+            if (!insert(code, name, nodePath))
+                return false;
+            parentCode = code;
+            parentPath = nodePath;
+        }
+    }
+    return true;
 }
 
 bool DeptTreeStore::insert(const QString &code, const QString &name, const QString &path)

@@ -2,6 +2,8 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
+#include <optional>
 
 // The writes of the department tree (t_treecode rows of one flag, "dept")
 // and the rules for the names and paths of its nodes. A department's path is
@@ -34,6 +36,12 @@ public:
 
     bool insert(const QString &code, const QString &name, const QString &path);
 
+    // Adds the departments of each path ("\\总公司\人事部") that the tree
+    // lacks, parents before children, each as the last child of its parent; a
+    // first-level department goes below the root. Run inside the caller's
+    // transaction, so that a failure leaves nothing added.
+    bool addPaths(const QStringList &paths);
+
     enum class RenameResult {
         Renamed,
         Unchanged,      // the same path in another letter case or with blanks: nothing written
@@ -53,6 +61,10 @@ public:
     QString lastError() const { return m_error; }
 
 private:
+    // The highest code among the children (mode 2) or siblings (mode 1) of
+    // the node; empty on an empty level; nullopt when the lookup fails.
+    std::optional<QString> highestCode(const QString &code, int mode) const;
+
     QSqlDatabase m_db;
     QString m_flag;
     mutable QString m_error;

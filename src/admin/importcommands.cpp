@@ -32,8 +32,11 @@ void ConnectImportCommands(MainHub *hub, TdmData *dm)
     hub->setHandler(QStringLiteral("Action501"), [hub, dm] {
         TfrmExcelImport wizard(dm->ADOcnn(), hub->mainWindow());
         DispFormPos(&wizard, 0);
-        if (wizard.RunImport(QStringLiteral("t_employee")) == QDialog::Accepted)
-            hub->RefreshEmployees();
+        if (wizard.RunImport(QStringLiteral("t_employee")) != QDialog::Accepted)
+            return;
+        if (wizard.departmentsAdded() > 0)
+            hub->reloadDepartments();
+        hub->RefreshEmployees();
     });
     hub->setHandler(QStringLiteral("Action305"), [hub, dm] {
         TfrmExportGZcode::ShowExport(dm, TfrmExportGZcode::Working, [hub] { return shownEmployees(hub); },

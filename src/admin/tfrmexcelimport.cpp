@@ -1,5 +1,6 @@
 #include "admin/tfrmexcelimport.h"
 
+#include "admin/depttreestore.h"
 #include "app/apppaths.h"
 #include "app/showmess.h"
 #include "grid/gridservices.h"
@@ -203,6 +204,9 @@ TfrmExcelImport::TfrmExcelImport(const QSqlDatabase &db, QWidget *parent) : QDia
         m_progress->hide();
         chkAllowDuplicates = new QCheckBox(QStringLiteral("允许重复编号"), result);
         chkAllowDuplicates->setObjectName(QStringLiteral("chkAllowDuplicates"));
+        chkAddDepts = new QCheckBox(QStringLiteral("添加部门结构中没有的部门"), result);
+        chkAddDepts->setObjectName(QStringLiteral("chkAddDepts"));
+        chkAddDepts->setToolTip(QStringLiteral("导入时把表格中有、部门结构中没有的部门一并添加到部门结构中"));
         lblProblems = new QLabel(result);
         lblProblems->setObjectName(QStringLiteral("lblProblems"));
         lstProblems = new QListWidget(result);
@@ -217,6 +221,7 @@ TfrmExcelImport::TfrmExcelImport(const QSqlDatabase &db, QWidget *parent) : QDia
                               result);
         auto *problemRow = new QHBoxLayout;
         problemRow->addWidget(lblProblems, 1);
+        problemRow->addWidget(chkAddDepts);
         problemRow->addWidget(chkAllowDuplicates);
         problemRow->addWidget(save);
         auto *box = new QVBoxLayout(result);
@@ -227,6 +232,7 @@ TfrmExcelImport::TfrmExcelImport(const QSqlDatabase &db, QWidget *parent) : QDia
         box->addWidget(lstProblems);
         connect(save, &QPushButton::clicked, this, &TfrmExcelImport::btnSaveProblemsClick);
         connect(chkAllowDuplicates, &QCheckBox::toggled, m_preview, &ImportPreview::setAllowDuplicateCodes);
+        connect(chkAddDepts, &QCheckBox::toggled, m_preview, &ImportPreview::setAddMissingDepartments);
         connect(m_preview, &ImportPreview::problemsChanged, this, &TfrmExcelImport::showProblems);
         connect(lstProblems, &QListWidget::currentRowChanged, this, [this](int i) {
             if (i < 0 || i >= m_preview->problems().size())
@@ -333,12 +339,20 @@ void TfrmExcelImport::Button4Click()
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QString why;
-    const bool written = m_preview->write(m_db, &why);
+    const auto addDepartments = [this](const QStringList &paths, QString *error) {
+        DeptTreeStore tree(m_db);
+        if (tree.addPaths(paths))
+            return true;
+        *error = tree.lastError();
+        return false;
+    };
+    const bool written = m_preview->write(m_db, &why, addDepartments);
     QApplication::restoreOverrideCursor();
     if (!written) {
         ShowMess(QStringLiteral("导入失败，请联系管理人员....."), MessError);
         return;
     }
+    m_departmentsAdded = int(m_preview->missingDepartments().size());
     ShowMess(QStringLiteral("导入非常成功，请检查资料表核对！"), MessInfo);
     accept();
 }
@@ -448,7 +462,7 @@ bool TfrmExcelImport::buildPreview()
     m_progress->setValue(1);
     m_progress->show();
     QString why;
-    if (!m_preview->loadExistingCodes(m_db, &why)) {
+    if (!m_preview->loadExistingCodes(m_db, &why) || !m_preview->loadDepartments(m_db, &why)) {
         QApplication::restoreOverrideCursor();
         m_progress->hide();
         ShowMess(QStringLiteral("打开操作失败，请检查数据连接... ") + why, MessError);
@@ -477,7 +491,12 @@ void TfrmExcelImport::showProblems()
     const qsizetype shown = std::min<qsizetype>(problems.size(), 2000);
     for (qsizetype i = 0; i < shown; ++i)
         lstProblems->addItem(problems.at(i).line());
-    if (problems.isEmpty())
+    const qsizetype added = m_preview->missingDepartments().size();
+    if (problems.isEmpty() && added > 0)
+        lblProblems->setText(QStringLiteral("共%1行，未发现问题，可以导入；部门结构中将添加%2个部门。")
+                                 .arg(m_preview->rowCount())
+                                 .arg(added));
+    else if (problems.isEmpty())
         lblProblems->setText(QStringLiteral("共%1行，未发现问题，可以导入。").arg(m_preview->rowCount()));
     else
         lblProblems->setText(QStringLiteral("共%1行，发现%2个问题：").arg(m_preview->rowCount()).arg(problems.size()));

@@ -55,6 +55,10 @@ public:
 
     static QString SampleFile();   // sample.xls beside the program
 
+    // How many departments the last import added to the tree (the main
+    // window's tree is built again when any were).
+    int departmentsAdded() const { return m_departmentsAdded; }
+
 private:
     bool openSource();             // page 0 -> 1
     void fillMappingPage();        // page 2
@@ -87,6 +91,8 @@ private:
     QListWidget *lstProblems;
     QLabel *lblProblems;
     QCheckBox *chkAllowDuplicates;
+    QCheckBox *chkAddDepts;
+    int m_departmentsAdded = 0;
     QProgressBar *m_progress;
     QMenu *m_previewMenu;
 };

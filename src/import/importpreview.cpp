@@ -3,6 +3,7 @@
 #include "app/identitynumber.h"
 #include "app/nodate.h"
 #include "app/sqldialect.h"
+#include "app/treecodes.h"
 #include "app/writetransaction.h"
 #include "import/cellformat.h"
 
@@ -33,6 +34,12 @@ int yesNo(const QString &text)
     return -1;
 }
 
+// A mainland mobile number: 11 digits, nothing else.
+bool isMobileNumber(const QString &text)
+{
+    return text.size() == 11 && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
 bool isNumber(const QString &text, double *value = nullptr)
 {
     bool ok = false;
@@ -60,7 +67,7 @@ void ImportPreview::setTarget(const QString &table, const QList<ImportMappingRow
     m_mapping.clear();
     m_columns.clear();
     m_rows.clear();
-    m_codeColumn = m_nameColumn = m_idColumn = -1;
+    m_codeColumn = m_nameColumn = m_idColumn = m_deptColumn = m_mobileColumn = -1;
     const TableDef *def = Schema::table(table);
     for (const ImportMappingRow &row : mapping) {
         const ColumnDef *col = def ? def->column(row.field) : nullptr;
@@ -80,6 +87,10 @@ void ImportPreview::setTarget(const QString &table, const QList<ImportMappingRow
                 m_nameColumn = c;
             else if (f == u"f_sfzcode")
                 m_idColumn = c;
+            else if (f == u"f_dept")
+                m_deptColumn = c;
+            else if (f == u"f_movephone")
+                m_mobileColumn = c;
         }
     }
     endResetModel();
@@ -118,6 +129,76 @@ void ImportPreview::setAllowDuplicateCodes(bool allow)
 {
     m_allowDuplicates = allow;
     check();
+}
+
+bool ImportPreview::loadDepartments(const QSqlDatabase &db, QString *error)
+{
+    m_deptPaths.clear();
+    m_deptsByName.clear();
+    m_deptsKnown = false;
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("select F_name, F_likecode from t_treecode where F_flag = :flag order by F_code"));
+    q.bindValue(QStringLiteral(":flag"), QStringLiteral("dept"));
+    if (!q.exec()) {
+        if (error)
+            *error = q.lastError().text();
+        check();
+        return false;
+    }
+    while (q.next()) {
+        const QString name = q.value(0).toString().trimmed();
+        const QString path = q.value(1).toString().trimmed();
+        if (path.isEmpty())
+            continue;
+        m_deptPaths.insert(path.toCaseFolded(), path);
+        m_deptsByName[name.toCaseFolded()].append(path);
+    }
+    m_deptsKnown = true;
+    check();
+    return true;
+}
+
+void ImportPreview::setAddMissingDepartments(bool add)
+{
+    m_addMissingDepts = add;
+    check();
+}
+
+ImportPreview::DeptMatch ImportPreview::matchDepartment(const QString &typed) const
+{
+    const QString text = typed.trimmed();
+    if (text.isEmpty() || !m_deptsKnown)
+        return {text};
+    QStringList names = text.split(u'\\', Qt::SkipEmptyParts);
+    for (QString &n : names)
+        n = n.trimmed();
+    names.removeAll(QString());
+    if (names.isEmpty())
+        return {{}, false, QStringLiteral("“%1”不是部门").arg(text)};
+    if (!text.contains(u'\\')) {
+        // A bare name: the one department of that name, wherever it lies.
+        const QStringList paths = m_deptsByName.value(text.toCaseFolded());
+        if (paths.size() == 1)
+            return {paths.first()};
+        if (paths.size() > 1)
+            return {{}, false,
+                    QStringLiteral("部门结构中有%1个“%2”，请填写部门的完整路径（如%3）").arg(paths.size()).arg(text, paths.first())};
+    }
+    const QString path = TreeCodes::nodePath(names);
+    if (const auto it = m_deptPaths.constFind(path.toCaseFolded()); it != m_deptPaths.cend())
+        return {*it};
+    // Not in the tree: what adding it would take must fit the tree's columns.
+    const TableDef *tree = Schema::table(QStringLiteral("t_treecode"));
+    const int nameSize = tree->column(QStringLiteral("F_name"))->size;
+    const int pathSize = tree->column(QStringLiteral("F_likecode"))->size;
+    for (const QString &n : names) {
+        if (n.size() > nameSize)
+            return {{}, false, QStringLiteral("部门名称“%1”超过了%2个字符").arg(n).arg(nameSize)};
+    }
+    if (path.size() > pathSize)
+        return {{}, false, QStringLiteral("部门“%1”的路径超过了%2个字符").arg(text).arg(pathSize)};
+    return {path, true};
 }
 
 bool ImportPreview::build(const SheetTable &sheet, QString *missingHeader, const Progress &progress)
@@ -278,6 +359,8 @@ void ImportPreview::check()
 {
     m_problems.clear();
     m_problemCells.clear();
+    m_missingDepts.clear();
+    QSet<QString> missing;   // case-folded
     QHash<QString, int> firstRowOfCode;
     for (int r = 0; r < m_rows.size(); ++r) {
         const Row &row = m_rows.at(r);
@@ -292,6 +375,29 @@ void ImportPreview::check()
             if (!why.isEmpty()) {
                 m_problems.append({r, row.sheetRow, c, problemHeader(c), why});
                 m_problemCells.insert(cellKey(r, c));
+            }
+        }
+        if (m_deptColumn >= 0 && m_deptsKnown && !row.cells.at(m_deptColumn).isEmpty()) {
+            const DeptMatch dept = matchDepartment(row.cells.at(m_deptColumn).text);
+            QString why = dept.problem;
+            if (dept.missing && !m_addMissingDepts)
+                why = QStringLiteral("部门“%1”不在部门结构中，请更正，或勾选“添加部门结构中没有的部门”")
+                          .arg(row.cells.at(m_deptColumn).text.trimmed());
+            else if (dept.missing && !missing.contains(dept.path.toCaseFolded())) {
+                missing.insert(dept.path.toCaseFolded());
+                m_missingDepts.append(dept.path);
+            }
+            if (!why.isEmpty()) {
+                m_problems.append({r, row.sheetRow, m_deptColumn, problemHeader(m_deptColumn), why});
+                m_problemCells.insert(cellKey(r, m_deptColumn));
+            }
+        }
+        if (m_mobileColumn >= 0) {
+            const QString mobile = row.cells.at(m_mobileColumn).text.trimmed();
+            if (!mobile.isEmpty() && !isMobileNumber(mobile)) {
+                m_problems.append({r, row.sheetRow, m_mobileColumn, problemHeader(m_mobileColumn),
+                                   QStringLiteral("手机号码“%1”不是11位数字").arg(mobile)});
+                m_problemCells.insert(cellKey(r, m_mobileColumn));
             }
         }
         if (m_nameColumn >= 0 && row.cells.at(m_nameColumn).isEmpty()) {
@@ -352,8 +458,13 @@ QVariant ImportPreview::storedValue(int column, const SheetCell &cell) const
         return yesNo(text) == 1;
     case ColType::Text:
     case ColType::Memo:
+        if (column == m_idColumn)
+            return text.toUpper();
+        // The department as the tree spells its path, so that the list finds the employee under it.
+        if (column == m_deptColumn && !text.isEmpty())
+            return matchDepartment(text).path;
         // Never NULL: an empty cell is an empty text, as the editor stores it.
-        return column == m_idColumn ? text.toUpper() : text.isNull() ? QStringLiteral("") : text;
+        return text.isNull() ? QStringLiteral("") : text;
     case ColType::AutoId:
     case ColType::Blob:
         break;
@@ -361,11 +472,17 @@ QVariant ImportPreview::storedValue(int column, const SheetCell &cell) const
     return QVariant();
 }
 
-bool ImportPreview::write(const QSqlDatabase &db, QString *error) const
+bool ImportPreview::write(const QSqlDatabase &db, QString *error, const TreeWriter &addDepartments) const
 {
     if (hasProblems()) {
         if (error)
             *error = QStringLiteral("预览中还有%1个问题").arg(m_problems.size());
+        return false;
+    }
+    // Rows under departments that nobody adds would be lost from the tree's view.
+    if (!m_missingDepts.isEmpty() && !addDepartments) {
+        if (error)
+            *error = QStringLiteral("部门结构中没有%1个部门").arg(m_missingDepts.size());
         return false;
     }
     if (m_rows.isEmpty() || m_mapping.isEmpty())
@@ -381,6 +498,13 @@ bool ImportPreview::write(const QSqlDatabase &db, QString *error) const
     const bool written = WriteTransaction::run(
         db,
         [&](WriteTransaction &tx) {
+            if (!m_missingDepts.isEmpty()) {
+                QString why;
+                if (!addDepartments(m_missingDepts, &why)) {
+                    tx.fail(QSqlError(QString(), why, QSqlError::StatementError));
+                    return false;
+                }
+            }
             QSqlQuery q(tx.database());
             if (!q.prepare(sql)) {
                 tx.fail(q.lastError());

@@ -5,6 +5,7 @@
 #include "import/sheetbook.h"
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QSqlDatabase>
@@ -28,7 +29,8 @@ struct ImportProblem
 // operator may still correct. Every cell is checked against its column as the
 // rows are built and after every change: dates, numbers, yes/no values, text
 // lengths, identity numbers (length, digits, birth date, check character, and
-// numbers a spreadsheet stored as floating values and so cut), employee codes
+// numbers a spreadsheet stored as floating values and so cut), mobile numbers
+// of other than 11 digits, departments the tree does not hold, employee codes
 // that exist already or repeat in the sheet, rows without a name and empty
 // rows. The rows are written only while there is no problem, all in one
 // transaction.
@@ -52,6 +54,20 @@ public:
     void setAllowDuplicateCodes(bool allow);
     bool allowDuplicateCodes() const { return m_allowDuplicates; }
 
+    // The department tree (t_treecode rows of "dept"), read once per build.
+    // Until it is read, departments are taken as typed. A department cell
+    // holds a path ("\\总公司\人事部"; a missing leading backslash is
+    // supplied) or a bare name, which stands for the one department of that
+    // name; the rows store the tree's own path.
+    bool loadDepartments(const QSqlDatabase &db, QString *error = nullptr);
+    // "添加缺少的部门": departments the tree lacks are no problem; the write
+    // adds them (with any missing parents) in the transaction of the rows.
+    void setAddMissingDepartments(bool add);
+    bool addMissingDepartments() const { return m_addMissingDepts; }
+    // The paths of the departments the rows name that the tree lacks, in the
+    // order of their first row; filled while adding them is chosen.
+    const QStringList &missingDepartments() const { return m_missingDepts; }
+
     // Fills the rows from the sheet: one preview row per sheet row, when at
     // least one column is mapped (none mapped: no rows). False, with the
     // header in *missingHeader, when a mapped header is not in the sheet.
@@ -73,9 +89,15 @@ public:
     // The problems as text, one per line, for the operator to save.
     QString problemReport() const;
 
-    // Inserts every row in one transaction: all or none. Refused (false) while
-    // problems remain. The driver's reason in *error.
-    bool write(const QSqlDatabase &db, QString *error = nullptr) const;
+    // Adds department paths to the tree, inside the write's transaction;
+    // false with the reason on failure.
+    using TreeWriter = std::function<bool(const QStringList &paths, QString *error)>;
+
+    // Inserts every row in one transaction: all or none, together with the
+    // missing departments through `addDepartments` when adding them is
+    // chosen. Refused (false) while problems remain. The driver's reason in
+    // *error.
+    bool write(const QSqlDatabase &db, QString *error = nullptr, const TreeWriter &addDepartments = {}) const;
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -97,6 +119,15 @@ private:
         int size = 0;
     };
 
+    // What a department cell names: the tree's path, or the path of a
+    // department to add (missing), or why it names none.
+    struct DeptMatch {
+        QString path;
+        bool missing = false;
+        QString problem;
+    };
+    DeptMatch matchDepartment(const QString &text) const;
+
     void check();
     QString checkCell(int column, const SheetCell &cell) const;
     QVariant storedValue(int column, const SheetCell &cell) const;
@@ -113,4 +144,11 @@ private:
     int m_codeColumn = -1;
     int m_nameColumn = -1;
     int m_idColumn = -1;
+    int m_deptColumn = -1;
+    int m_mobileColumn = -1;
+    bool m_deptsKnown = false;
+    QHash<QString, QString> m_deptPaths;        // case-folded path -> the tree's path
+    QHash<QString, QStringList> m_deptsByName;  // case-folded name -> the tree's paths
+    bool m_addMissingDepts = false;
+    QStringList m_missingDepts;
 };
