@@ -228,6 +228,10 @@ private slots:
     void statements();
     void memoDate_data();
     void memoDate();
+    void emptyPeriodText_data();
+    void emptyPeriodText();
+    void emptyYearSaysSo();
+    void employeeListsOpenListed();
     void membersHaveTheirNames();
     void eventListWindow();
     void keys();
@@ -369,6 +373,80 @@ void TestQueries::memoDate()
     QFETCH(QueryConditions, conditions);
     QFETCH(QString, expected);
     QCOMPARE(QueryStatement::memoDate(memberNamed(member), conditions), expected);
+}
+
+void TestQueries::emptyPeriodText_data()
+{
+    QTest::addColumn<QString>("member");
+    QTest::addColumn<QueryConditions>("conditions");
+    QTest::addColumn<QString>("expected");
+    const QString year = QStringLiteral("本年没有记录，选择“历史”可查看全部");
+    const QString yearSearched = QStringLiteral("本年没有符合条件的记录，选择“历史”可查看全部");
+    QTest::newRow("this year") << QStringLiteral("TfrmQCdetailTJ") << thisYear() << year;
+    QTest::newRow("history") << QStringLiteral("TfrmQCdetailTJ") << history() << QString();
+    QTest::newRow("history with a range") << QStringLiteral("TfrmDDdetailTJ") << history(QDate(2005, 3, 1)) << QString();
+    QTest::newRow("a name") << QStringLiteral("TfrmQCdetailTJ") << with(thisYear(), "edtName", QStringLiteral("张"))
+                            << yearSearched;
+    QTest::newRow("blanks are no condition") << QStringLiteral("TfrmHTdetailTJ")
+                                             << with(thisYear(), "edtCode", QStringLiteral("   ")) << year;
+    QTest::newRow("有证 chosen") << QStringLiteral("TfrmZJZdetailTJ") << choose(thisYear(), "RadioGroup2", 1) << yearSearched;
+    QTest::newRow("全部 is no condition") << QStringLiteral("TfrmJSZdetailTJ") << choose(thisYear(), "RadioGroup2", 0)
+                                         << year;
+    QTest::newRow("detail page") << QStringLiteral("page3") << thisYear() << year;
+    // The employee lists have no period: nothing to say.
+    QTest::newRow("resigned list") << QStringLiteral("TfrmLZdetailTJ") << thisYear() << QString();
+    QTest::newRow("insured list") << QStringLiteral("TfrmBXdetailTJ") << history(QDate(2005, 3, 1)) << QString();
+}
+
+void TestQueries::emptyPeriodText()
+{
+    QFETCH(QString, member);
+    QFETCH(QueryConditions, conditions);
+    QFETCH(QString, expected);
+    QCOMPARE(QueryStatement::emptyPeriodText(memberNamed(member), conditions), expected);
+}
+
+// An empty year says so over the list; 历史 then finds the older records
+// and an empty 历史 result says nothing.
+void TestQueries::emptyYearSaysSo()
+{
+    TestDatabase t;
+    QVERIFY2(t.ok(), qPrintable(t.error()));
+    QVERIFY(loadFixture(t));
+    QVERIFY_SQL(t, QStringLiteral("update t_QCrec set F_QCdate = '2019-05-01'"));
+    TdmData dm;
+    QueryListWindow w({*QueryLists::member(QStringLiteral("TfrmQCdetailTJ"))}, &dm);
+    QueryListPage *page = w.currentPage();
+    QCOMPARE(page->emptyListText(), QString());   // nothing asked yet
+    w.tbQueryClick();
+    QCOMPARE(child<QLabel>(&w, "StatusPanel3")->text(), QStringLiteral("记录数/0"));
+    QCOMPARE(page->emptyListText(), QStringLiteral("本年没有记录，选择“历史”可查看全部"));
+    page->setHistory(true);
+    w.tbQueryClick();
+    QVERIFY(page->model()->rowCount() > 0);
+    QCOMPARE(page->emptyListText(), QString());
+    child<QLineEdit>(&w, "edtName")->setText(QStringLiteral("无此人"));
+    w.tbQueryClick();
+    QCOMPARE(page->model()->rowCount(), 0);
+    QCOMPARE(page->emptyListText(), QString());
+}
+
+// The resigned and insured lists show their employees without a 查询.
+void TestQueries::employeeListsOpenListed()
+{
+    TestDatabase t;
+    QVERIFY2(t.ok(), qPrintable(t.error()));
+    QVERIFY(loadFixture(t));
+    TdmData dm;
+    QueryListWindow lz({*QueryLists::member(QStringLiteral("TfrmLZdetailTJ"))}, &dm);
+    QCOMPARE(gridCodes(lz.currentPage()), (QStringList{"0202", "0302"}));
+    QCOMPARE(child<QLabel>(&lz, "StatusPanel3")->text(), QStringLiteral("记录数/2"));
+    QueryListWindow bx({*QueryLists::member(QStringLiteral("TfrmBXdetailTJ"))}, &dm);
+    QCOMPARE(gridCodes(bx.currentPage()), (QStringList{"0101", "0102", "0301"}));
+    // The event lists still wait for 查询.
+    QueryListWindow qc({*QueryLists::member(QStringLiteral("TfrmQCdetailTJ"))}, &dm);
+    QCOMPARE(qc.currentPage()->model()->rowCount(), 0);
+    QVERIFY(!qc.currentPage()->queried());
 }
 
 void TestQueries::membersHaveTheirNames()
@@ -816,6 +894,9 @@ void TestQueries::resignationDialogFromTheList()
     QueryListPage *page = w.currentPage();
 
     // Nothing listed: a message and no dialog.
+    child<QLineEdit>(&w, "edtName")->setText(QStringLiteral("无此人"));
+    w.tbQueryClick();
+    child<QLineEdit>(&w, "edtName")->clear();
     int dialogs = 0;
     SetModalHandler([&dialogs](QDialog *) { ++dialogs; return int(QDialog::Rejected); });
     w.tbEditClick();

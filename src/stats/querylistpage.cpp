@@ -248,12 +248,19 @@ bool QueryListPage::runQuery()
     m_queried = true;
     const ListQuery q = QueryStatement::compose(m_member, m_last);
     if (!m_model->setQuery(q)) {
+        m_grid->setEmptyText(QString());   // empty for another reason
         ShowMess(TdmData::OpenFailedText, MessError);
         return false;
     }
+    m_grid->setEmptyText(QueryStatement::emptyPeriodText(m_member, m_last));
     if (m_model->rowCount() > 0)
         m_grid->setCurrentRow(0);
     return true;
+}
+
+QString QueryListPage::emptyListText() const
+{
+    return m_grid->emptyTextShown() ? m_grid->emptyText() : QString();
 }
 
 QString QueryListPage::memoDate() const

@@ -34,6 +34,9 @@ public:
     // engine refuses is reported ("打开操作失败...") and leaves the list empty.
     bool runQuery();
     bool queried() const { return m_queried; }
+    // The text over an empty result that says its period (本年) found nothing;
+    // empty while the result has rows, before a query and with 历史.
+    QString emptyListText() const;
     // The date-range text of the list as last queried (as the controls say
     // before the first query).
     QString memoDate() const;

@@ -183,8 +183,11 @@ void QueryListWindow::FormShow()
         page->resetRange();
         page->loadLayout();
     }
-    // The employee lists have no disabled state.
+    // The employee lists have no disabled state, and list their employees at
+    // once: an empty window reads as lost records.
     SetButtonsEnabled(m_employeeList);
+    if (m_employeeList)
+        tbQueryClick();
 }
 
 void QueryListWindow::showEvent(QShowEvent *event)

@@ -97,6 +97,23 @@ ListQuery compose(const QueryLists::Member &member, const QueryConditions &c)
     return q;
 }
 
+QString emptyPeriodText(const QueryLists::Member &member, const QueryConditions &c)
+{
+    if (member.period == QueryLists::Period::None || c.history)
+        return QString();
+    bool searched = false;
+    for (const QueryLists::Field &f : member.fields) {
+        if (!f.filters)
+            continue;
+        if (f.match == QueryLists::Match::Choice)
+            searched = searched || !f.choiceWhere.value(c.choices.value(f.control, f.choiceDefault)).isEmpty();
+        else
+            searched = searched || !c.texts.value(f.control).trimmed().isEmpty();
+    }
+    return (searched ? QStringLiteral("本年没有符合条件的记录") : QStringLiteral("本年没有记录"))
+           + QStringLiteral("，选择“历史”可查看全部");
+}
+
 QString memoDate(const QueryLists::Member &member, const QueryConditions &c)
 {
     QString from, to;

@@ -43,6 +43,11 @@ struct Range {
 };
 Range periodRange(const QueryLists::Member &member, const QueryConditions &conditions);
 
+// What an empty result says about its period, so that nobody takes a quiet
+// year for lost records: with 本年, that the year has none and 历史 shows all;
+// with 历史 (or no period at all) nothing.
+QString emptyPeriodText(const QueryLists::Member &member, const QueryConditions &conditions);
+
 // The report's date-range text (memoDate) of an event list or detail page;
 // the employee lists word theirs with TdmData::DateRangeCaption.
 QString memoDate(const QueryLists::Member &member, const QueryConditions &conditions);
