@@ -23,20 +23,25 @@
 #include "report/tfrmreportgl.h"
 #include "testdatabase.h"
 
+#include <QApplication>
 #include <QBuffer>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPrinter>
+#include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QLabel>
 #include <QRegularExpression>
 #include <QSpinBox>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 Q_DECLARE_METATYPE(ReportDataSource::Kind)
@@ -178,6 +183,8 @@ private slots:
     void pdfTextLayerReadsBack();
     void csvKeepsFormulaLikeTextAsText();
     void previewNavigation();
+    void previewSettlesWhenShown_data();
+    void previewSettlesWhenShown();
     void printHonoursThePageRange();
     void designerSavesAndPreviews();
     void designerKeepsLastGoodPreview();
@@ -761,6 +768,89 @@ void TestReport::previewNavigation()
     QCOMPARE(preview.currentPage(), 1);
 }
 
+// Shown for real, a fitted preview finds its zoom once and then rests: the
+// scroll bars it needs must not change the width it fits to, or they switch
+// on and off for ever and the program never answers again.
+void TestReport::previewSettlesWhenShown_data()
+{
+    QTest::addColumn<bool>("landscape");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("fit");   // the zoom box's entry: 0 page width, 1 whole page
+    QTest::addColumn<QSize>("size");
+    const QSize opened(1000, 760);
+    for (bool landscape : {true, false}) {
+        const char *paper = landscape ? "landscape" : "portrait";
+        for (int rows : {2, 15, 200}) {
+            for (int fit : {0, 1}) {
+                QTest::addRow("%s, %d rows, %s", paper, rows, fit == 0 ? "page width" : "whole page")
+                    << landscape << rows << fit << opened;
+            }
+        }
+    }
+    // Heights around the one where a fitted landscape page just fills the view.
+    for (int height = 700; height <= 800; height += 10)
+        QTest::addRow("landscape, 2 rows, page width, height %d", height) << true << 2 << 0 << QSize(1000, height);
+}
+
+void TestReport::previewSettlesWhenShown()
+{
+    QFETCH(bool, landscape);
+    QFETCH(int, rows);
+    QFETCH(int, fit);
+    QFETCH(QSize, size);
+    ProgramFolder folder;
+    folder.write(QStringLiteral("frList"), (landscape ? QStringLiteral("{{! orientation: landscape }}") : QString()) + ListTemplate);
+
+    int zoomChanges = -1;
+    bool settled = false;
+    bool closed = false;
+    QPointer<ReportPreview> shown;
+    // Once up, the preview gets its fit and a moment to settle; then no zoom
+    // change may come any more, and its 关闭 must end exec().
+    QTimer driver;
+    driver.setInterval(100);
+    int tick = 0;
+    connect(&driver, &QTimer::timeout, this, [&] {
+        auto *preview = qobject_cast<ReportPreview *>(QApplication::activeModalWidget());
+        if (!preview)
+            return;
+        ReportPageView *view = preview->pageView();
+        switch (tick++) {
+        case 0:
+            shown = preview;
+            preview->resize(size);
+            preview->findChild<QComboBox *>(QStringLiteral("cbbZoom"))->setCurrentIndex(fit);
+            preview->cbbZoomChange(fit);
+            connect(view, &ReportPageView::zoomChanged, preview, [&] { ++zoomChanges; });
+            break;
+        case 1:
+            zoomChanges = 0;
+            break;
+        case 2:
+            break;
+        default:
+            settled = zoomChanges == 0;
+            closed = true;
+            preview->tbCloseClick();
+            break;
+        }
+    });
+    driver.start();
+    // A preview that spins would never give exec() back: stop it from here.
+    QTimer stuck;
+    stuck.setSingleShot(true);
+    connect(&stuck, &QTimer::timeout, this, [&] {
+        if (QWidget *w = QApplication::activeModalWidget())
+            w->close();
+    });
+    stuck.start(5000);
+    QVERIFY(ShowReport(QStringLiteral("frList"), codeList(rows)));
+    driver.stop();
+    QVERIFY2(closed, "the preview did not answer its timer");
+    QVERIFY2(settled, qPrintable(QStringLiteral("the zoom changed %1 times while nothing happened").arg(zoomChanges)));
+    QVERIFY(!shown);   // destroyed with the end of its run
+}
+
 void TestReport::designerSavesAndPreviews()
 {
     ProgramFolder folder;   // without a Qr folder at all
@@ -935,7 +1025,7 @@ const QSet<QString> &aliases()
 {
     static const QSet<QString> names = {QStringLiteral("gz_name"), QStringLiteral("gz_type"), QStringLiteral("gz_duty"),
                                         QStringLiteral("px_name"), QStringLiteral("px_address"), QStringLiteral("f_num"),
-                                        QStringLiteral("f_ifyou")};
+                                        QStringLiteral("f_ifyou"), QStringLiteral("f_dqxiangmu")};
     return names;
 }
 

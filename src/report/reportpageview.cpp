@@ -70,14 +70,35 @@ void ReportPageView::applyFit()
 {
     if (!m_doc || m_fit == Fit::None)
         return;
+    // The fit is reckoned from the room the view has without its scroll bars,
+    // less the vertical bar when the pages at that zoom are taller than the
+    // room. The zoom then follows from the view's outer size alone, and the
+    // scroll bars it calls for cannot change it again: fitted to the viewport
+    // itself, a bar that shows narrows the page until it hides, which widens
+    // the page until it shows, for ever.
+    const QSize room = maximumViewportSize();
     const QSizeF page = m_doc->pageSize();
-    const qreal byWidth = (viewport()->width() - 2 * Gap) / page.width();
-    const qreal byHeight = (viewport()->height() - 2 * Gap) / page.height();
-    const qreal z = qBound(MinZoom, m_fit == Fit::Width ? byWidth : qMin(byWidth, byHeight), MaxZoom);
+    const auto zoomFor = [&](int width) {
+        const qreal byWidth = (width - 2 * Gap) / page.width();
+        const qreal byHeight = (room.height() - 2 * Gap) / page.height();
+        return qBound(MinZoom, m_fit == Fit::Width ? byWidth : qMin(byWidth, byHeight), MaxZoom);
+    };
+    qreal z = zoomFor(room.width());
+    if (contentSize(z).height() > room.height())
+        z = zoomFor(room.width() - verticalScrollBar()->sizeHint().width());
     if (!qFuzzyCompare(z, m_zoom)) {
         m_zoom = z;
         emit zoomChanged(m_zoom);
     }
+}
+
+QSize ReportPageView::contentSize(qreal zoom) const
+{
+    if (!m_doc)
+        return QSize();
+    const QSizeF page = m_doc->pageSize() * zoom;
+    // Rounded, not raised: a page fitted to the last pixel must not call for a bar.
+    return QSize(qRound(page.width() + 2 * Gap), qRound(pageCount() * (page.height() + Gap) + Gap));
 }
 
 QSizeF ReportPageView::scaledPage() const
@@ -92,13 +113,11 @@ qreal ReportPageView::pageTop(int page) const
 
 void ReportPageView::updateScrollBars()
 {
-    const QSizeF page = scaledPage();
-    const qreal contentHeight = pageCount() * (page.height() + Gap) + Gap;
-    const qreal contentWidth = page.width() + 2 * Gap;
+    const QSize content = contentSize(m_zoom);
     verticalScrollBar()->setPageStep(viewport()->height());
-    verticalScrollBar()->setRange(0, qMax(0, qCeil(contentHeight) - viewport()->height()));
+    verticalScrollBar()->setRange(0, qMax(0, content.height() - viewport()->height()));
     horizontalScrollBar()->setPageStep(viewport()->width());
-    horizontalScrollBar()->setRange(0, qMax(0, qCeil(contentWidth) - viewport()->width()));
+    horizontalScrollBar()->setRange(0, qMax(0, content.width() - viewport()->width()));
 }
 
 int ReportPageView::currentPage() const

@@ -43,6 +43,7 @@ protected:
 
 private:
     QSizeF scaledPage() const;
+    QSize contentSize(qreal zoom) const;   // every page with the gaps, at a zoom
     qreal pageTop(int page) const;   // in the scrolled content
     void applyFit();
     void updateScrollBars();
