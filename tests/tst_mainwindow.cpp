@@ -2,7 +2,10 @@
 // handlers and controls, with messages and dialogs answered by the test.
 #include "widgets/keyfilter.h"
 #include "widgets/modal.h"
+#include "app/datachanges.h"
 #include "app/tdmdata.h"
+#include "events/employeedetailsstore.h"
+#include "personnel/transferstore.h"
 #include "app/writetransaction.h"
 #include "grid/datagrid.h"
 #include "grid/gridprinter.h"
@@ -105,6 +108,8 @@ private slots:
     void filtersFollowTheHighlight();
     void advancedSearch();
     void deleteEmployeeWithHistory();
+    void listFollowsWritesElsewhere_data() { TestDatabase::addEngineColumn(); TestDatabase::addEngineRows(); }
+    void listFollowsWritesElsewhere();
     void deleteFailureLeavesEverything();
     void copyOnEmptyList();
     void resignedRowsAreRed();
@@ -351,6 +356,77 @@ void TestMainWindow::deleteEmployeeWithHistory()
         QCOMPARE(left, table.contains(QLatin1String("ZJZ")) || table.contains(QLatin1String("JSZ")) ? 1 : 0);
     }
     QCOMPARE(listedCodes(b), (QStringList{"E02", "E03"}));
+}
+
+// A transfer, a new employee saved by an editor, a resignation and a changed
+// tree, written by other windows: the list, its item list and the tree show
+// them at once, with the filter and the current employee kept.
+void TestMainWindow::listFollowsWritesElsewhere()
+{
+    QFETCH(DbEngine, engine);
+    Fixture f(engine);
+    QVERIFY2(f.main, qPrintable(f.t.error()));
+    EmployeeBrowser *b = f.browser();
+    auto *items = b->findChild<QTableWidget *>(QStringLiteral("vleList"));
+    auto *tree = b->findChild<QTreeWidget *>(QStringLiteral("tvTree"));
+    const auto itemValues = [items] {
+        QStringList out;
+        for (int r = 0; r < items->rowCount(); ++r)
+            out << items->item(r, 1)->text();
+        return out;
+    };
+    b->cbbListTypeChange(0);   // 性别
+    QCOMPARE(itemValues(), (QStringList{"全部", "男"}));
+    items->setCurrentCell(1, 1);   // 男
+    QCOMPARE(listedCodes(b), (QStringList{"E01", "E02", "E03"}));
+    QVERIFY(b->grid()->locate(QStringLiteral("F_code"), QStringLiteral("E02")));
+    const qint64 li = b->currentEmployeeId();
+
+    TransferRecord move;
+    move.empId = li;
+    move.code = QStringLiteral("E02");
+    move.name = QStringLiteral("李四");
+    move.date = QDate(2026, 3, 1);
+    move.newDept = QStringLiteral("\\\\总公司\\财务部二组");
+    move.newDuty = QStringLiteral("组长");
+    QString why;
+    QVERIFY2(TransferStore::save(f.t.db(), move, &why) > 0, qPrintable(why));
+    QCOMPARE(f.t.scalar(QStringLiteral("select F_dept from t_employee where F_ID = :id"), {{QStringLiteral(":id"), li}}).toString(),
+             move.newDept);
+    QCOMPARE(b->currentEmployeeId(), li);
+    QCOMPARE(b->currentValue(QStringLiteral("F_dept")).toString(), move.newDept);
+    QCOMPARE(b->currentValue(QStringLiteral("F_duty")).toString(), QStringLiteral("组长"));
+    QCOMPARE(items->item(items->currentRow(), 1)->text(), QStringLiteral("男"));
+
+    // Two women, as the editor saves them: the item list offers 女, the 男 filter stays.
+    QVERIFY(f.t.exec(QStringLiteral("insert into t_employee(F_code,F_name,F_sex,F_useFlag) values('E05','周丽','女',false)")));
+    QVERIFY(f.t.exec(QStringLiteral("insert into t_employee(F_code,F_name,F_sex,F_useFlag) values('E06','吴芳','女',false)")));
+    DataChanges::announce(DataChanges::Employees);
+    QStringList values = itemValues();
+    std::sort(values.begin() + 1, values.end());
+    QCOMPARE(values, (QStringList{"全部", "女", "男"}));
+    QCOMPARE(items->item(items->currentRow(), 1)->text(), QStringLiteral("男"));
+    QCOMPARE(listedCodes(b), (QStringList{"E01", "E02", "E03"}));
+    QCOMPARE(b->currentEmployeeId(), li);
+
+    // Resigned in the resignation dialog: gone from the list of working employees.
+    QVERIFY(f.t.exec(QStringLiteral("update t_employee set F_useFlag = true where F_ID = :id"), {{QStringLiteral(":id"), li}}));
+    QCOMPARE(EmployeeDetailsStore::save(f.t.db(), li, EmployeeDetailsStore::Resignation{QStringLiteral("辞职"), QDate(2026, 4, 1), {}, {}}),
+             EmployeeDetailsStore::Outcome::Written);
+    QCOMPARE(listedCodes(b), (QStringList{"E01", "E03"}));
+    QVERIFY(b->currentEmployeeId() > 0);
+
+    // A restore or a clearing changes the tree: it is read again, the chosen department kept.
+    auto *pages = b->findChild<QTabWidget *>(QStringLiteral("RPChrm"));
+    pages->setCurrentIndex(1);
+    b->tvTreeDblClick(findNode(tree, QStringLiteral("财务部二组")));
+    QCOMPARE(listedCodes(b), QStringList{"E03"});
+    QVERIFY(f.t.exec(QStringLiteral("insert into t_treecode(F_code,F_name,F_likecode,F_flag) "
+                                    "values('001003','人力资源部','\\\\总公司\\人力资源部','dept')")));
+    DataChanges::announce(DataChanges::Employees | DataChanges::Departments);
+    QVERIFY(findNode(tree, QStringLiteral("人力资源部")));
+    QCOMPARE(tree->currentItem()->text(0), QStringLiteral("财务部二组"));
+    QCOMPARE(listedCodes(b), QStringList{"E03"});
 }
 
 void TestMainWindow::deleteFailureLeavesEverything()

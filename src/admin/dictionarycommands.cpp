@@ -3,6 +3,7 @@
 #include "admin/tdlgentercaption.h"
 #include "admin/tfrmcodeman.h"
 #include "admin/tfrmtreecodeman.h"
+#include "app/datachanges.h"
 #include "app/showmess.h"
 #include "app/tdmdata.h"
 #include "grid/datagrid.h"
@@ -26,9 +27,9 @@ void DictionaryCommands::Action104Execute()
 
 void DictionaryCommands::Action105Execute()
 {
+    // Renamed departments move their employees: both are read again.
     TFrmTreeCodeMan::ShowTree(m_dm, m_hub->mainWindow());
-    m_hub->reloadDepartments();
-    m_hub->RefreshEmployees();
+    DataChanges::announce(DataChanges::Employees | DataChanges::Departments);
 }
 
 void DictionaryCommands::ChangeSelectedDept()
@@ -53,10 +54,7 @@ void DictionaryCommands::ChangeSelectedDept()
     }
 
     // The list is read again to show the new values, on the row it was on.
-    const qint64 current = m_hub->currentEmployeeId();
-    m_hub->RefreshEmployees();
-    if (current > 0)
-        m_hub->locateEmployee(current);
+    DataChanges::announce(DataChanges::Employees);
 }
 
 DictionaryCommands *ConnectDictionaryCommands(MainHub *hub, TdmData *dm)

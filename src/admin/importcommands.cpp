@@ -3,6 +3,7 @@
 #include "admin/tfrmexcelimport.h"
 #include "admin/tfrmexportgzcode.h"
 #include "admin/tfrmmanorigininfo.h"
+#include "app/datachanges.h"
 #include "app/tdmdata.h"
 #include "grid/datagrid.h"
 #include "grid/sqlpagemodel.h"
@@ -34,9 +35,8 @@ void ConnectImportCommands(MainHub *hub, TdmData *dm)
         DispFormPos(&wizard, 0);
         if (wizard.RunImport(QStringLiteral("t_employee")) != QDialog::Accepted)
             return;
-        if (wizard.departmentsAdded() > 0)
-            hub->reloadDepartments();
-        hub->RefreshEmployees();
+        // The item lists learn the new values; the tree, the departments the import added.
+        DataChanges::announce(DataChanges::Employees | (wizard.departmentsAdded() > 0 ? DataChanges::Departments : 0));
     });
     hub->setHandler(QStringLiteral("Action305"), [hub, dm] {
         TfrmExportGZcode::ShowExport(dm, TfrmExportGZcode::Working, [hub] { return shownEmployees(hub); },

@@ -110,7 +110,7 @@ void TFrmMain::buildBody()
     connect(m_browser, &EmployeeBrowser::advancedCount, this, [this](const QString &text) { m_panels[2]->setText(text); });
     // Whatever window changed employees, the list shows what the database holds.
     connect(DataChanges::instance(), &DataChanges::changed, m_browser, [this](int what, qint64 current) {
-        if (m_dm && m_dm->DbReady)
+        if (m_dm && m_dm->ADOcnn().isOpen())
             m_browser->reloadAfterChange(what, current);
     });
 
