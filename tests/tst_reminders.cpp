@@ -3,6 +3,8 @@
 // unrecorded birthdays), the contract ranges of each kind, the read-only
 // statistics and the starter statistics, on each engine.
 #include "app/sqldialect.h"
+#include "db/databasecreator.h"
+#include "db/schema.h"
 #include "grid/sqlpagemodel.h"
 #include "stats/birthdayreminder.h"
 #include "stats/contractreminder.h"
@@ -10,6 +12,7 @@
 #include "testdatabase.h"
 
 #include <QAbstractItemModelTester>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -110,6 +113,10 @@ private slots:
     void contractRangeEnd();
     void contractKinds_data() { TestDatabase::addEngineColumn(); TestDatabase::addEngineRows(); }
     void contractKinds();
+    void everythingDue_data() { TestDatabase::addEngineColumn(); TestDatabase::addEngineRows(); }
+    void everythingDue();
+    void expiryRangesReadIndexes_data() { TestDatabase::addEngineColumn(); TestDatabase::addEngineRows(); }
+    void expiryRangesReadIndexes();
     void period_data();
     void period();
     void singleSelect_data();
@@ -231,7 +238,7 @@ void TestReminders::contractKinds()
     QVERIFY(addEmployee(t, QStringLiteral("E-first"), nullptr, true, "2026-05-10"));
     QVERIFY(addEmployee(t, QStringLiteral("E-before"), nullptr, false, "2026-05-09"));
     QVERIFY(addEmployee(t, QStringLiteral("E-none"), nullptr, false, "1900-08-14"));
-    QCOMPARE(column(ContractReminder::list(ContractReminder::LabourContract, from, to), t.db(), QStringLiteral("F_code")),
+    QCOMPARE(column(ContractReminder::list(ContractReminder::AllDue, from, to), t.db(), QStringLiteral("F_code")),
              (QStringList{"E-first", "E-in", "E-last"}));
 
     // Contract files: only each employee's newest contract counts.
@@ -256,6 +263,124 @@ void TestReminders::contractKinds()
     QCOMPARE(column(zjz, t.db(), QStringLiteral("F_dept")).size(), 1);   // the employee's own columns are there
     QCOMPARE(column(ContractReminder::list(ContractReminder::FamilyPlanning, from, to), t.db(), QStringLiteral("F_DQdate")),
              QStringList{"2026-06-10"});
+}
+
+// The first view (and the start-up pop-up): the employee record's contract
+// end, the newest contract of each working employee, and the newest permits,
+// each row saying what expires, soonest first.
+void TestReminders::everythingDue()
+{
+    OPEN_DB(t);
+    const QDate from(2026, 5, 10);
+    const QDate to = ContractReminder::defaultTo(from);
+    // Employees 1 to 14 in this order; the code tells the case.
+    const struct {
+        const char *code;
+        bool resigned;
+        const char *endDate;
+    } employees[] = {
+        {"rec", false, "2026-05-10"},    {"rec-left", true, "2026-05-14"}, {"ht", false, nullptr},
+        {"renewed", false, nullptr},     {"open", false, nullptr},         {"void", false, nullptr},
+        {"ht-left", true, nullptr},      {"both", false, "2026-05-26"},    {"nulldate", false, "1900-08-14"},
+        {"zjz-renewed", false, nullptr}, {"zjz-due", false, nullptr},      {"jsz", false, nullptr},
+        {"zjz-left", true, nullptr},     {"outside", false, "2026-06-11"},
+    };
+    for (const auto &e : employees)
+        QVERIFY(addEmployee(t, QString::fromLatin1(e.code), nullptr, e.resigned, e.endDate));
+    const auto contract = [&](int emp, const char *code, const char *signedOn, const char *end, const char *months,
+                              bool isVoid = false) {
+        return t.exec(QStringLiteral("insert into t_HTrec(F_empID,F_code,F_name,F_HTdate,F_endDate,F_YFamount,F_useFlag) "
+                                     "values(:e,:c,'n',:s,:d,:m,:v)"),
+                      {{QStringLiteral(":e"), emp}, {QStringLiteral(":c"), QString::fromLatin1(code)},
+                       {QStringLiteral(":s"), dateOrNull(signedOn)}, {QStringLiteral(":d"), dateOrNull(end)},
+                       {QStringLiteral(":m"), QString::fromLatin1(months)}, {QStringLiteral(":v"), isVoid}});
+    };
+    QVERIFY(contract(3, "ht", "2023-05-16", "2026-05-16", "36"));
+    // Renewed, in fixed term or open-ended: the old contract is not due any more.
+    QVERIFY(contract(4, "renewed", "2023-05-01", "2026-05-18", "36"));
+    QVERIFY(contract(4, "renewed", "2026-04-01", "2029-05-17", "36"));
+    QVERIFY(contract(5, "open", "2023-05-01", "2026-05-20", "36"));
+    QVERIFY(contract(5, "open", "2026-04-01", "1900-08-14", "0"));
+    QVERIFY(contract(6, "void", "2024-05-01", "2026-05-22", "24", true));
+    QVERIFY(contract(7, "ht-left", "2024-05-01", "2026-05-24", "24"));
+    QVERIFY(contract(8, "both", "2023-05-27", "2026-05-26", "36"));   // the record says the same
+    // A contract without a signing date is not newer than a dated one.
+    QVERIFY(contract(9, "nulldate", nullptr, "2028-01-01", "0"));
+    QVERIFY(contract(9, "nulldate", "2026-01-01", "2026-05-28", "0"));
+    QVERIFY(contract(0, "no-employee", "2025-01-01", "2026-06-05", "0"));
+    const QString permit = QStringLiteral("insert into %1(F_empID,F_code,F_name,F_QZdate,F_DQdate) values(%2,'%3','n','%4','%5')");
+    QVERIFY_SQL(t, permit.arg("t_ZJZrec").arg(10).arg("zjz-renewed", "2025-05-30", "2026-05-30"));
+    QVERIFY_SQL(t, permit.arg("t_ZJZrec").arg(10).arg("zjz-renewed", "2026-05-01", "2027-05-30"));
+    QVERIFY_SQL(t, permit.arg("t_ZJZrec").arg(11).arg("zjz-due", "2025-06-01", "2026-06-01"));
+    QVERIFY_SQL(t, permit.arg("t_JSZrec").arg(12).arg("jsz", "2025-06-10", "2026-06-10"));
+    QVERIFY_SQL(t, permit.arg("t_ZJZrec").arg(13).arg("zjz-left", "2025-06-03", "2026-06-03"));
+
+    const ListQuery all = ContractReminder::list(ContractReminder::AllDue, from, to);
+    SqlPageModel m;
+    m.setDatabase(t.db());
+    QVERIFY2(m.setQuery(all), qPrintable(m.lastError().text()));
+    QStringList rows;
+    for (int r = 0; r < m.rowCount(); ++r) {
+        QStringList row;
+        for (const char *field : {"F_DQxiangmu", "F_code", "F_endDate", "F_QDdate", "F_HTqixian", "F_name"}) {
+            const QVariant v = m.value(r, QString::fromLatin1(field));
+            row << (v.metaType().id() == QMetaType::QDate ? v.toDate().toString(QStringLiteral("yyyy-MM-dd")) : v.toString());
+        }
+        rows << row.join(u' ');
+    }
+    QCOMPARE(rows, (QStringList{
+                       QStringLiteral("劳动合同 rec 2026-05-10   员工rec"),
+                       QStringLiteral("劳动合同 rec-left 2026-05-14   员工rec-left"),
+                       QStringLiteral("合同档案 ht 2026-05-16 2023-05-16 36个月 员工ht"),
+                       QStringLiteral("劳动合同 both 2026-05-26   员工both"),
+                       QStringLiteral("合同档案 nulldate 2026-05-28 2026-01-01  员工nulldate"),
+                       QStringLiteral("暂住证 zjz-due 2026-06-01 2025-06-01  员工zjz-due"),
+                       QStringLiteral("计生证 jsz 2026-06-10 2025-06-10  员工jsz"),
+                   }));
+    QCOMPARE(ContractReminder::defaultColumns(ContractReminder::AllDue).first().field, ContractReminder::ItemField);
+
+    // The contract files' own view agrees on the newest contract, and lists
+    // resigned employees and records without one as well.
+    QCOMPARE(column(ContractReminder::list(ContractReminder::ContractFile, from, to), t.db(), QStringLiteral("F_code")),
+             (QStringList{"ht", "ht-left", "both", "nulldate", "no-employee"}));
+}
+
+// The permits' expiry dates are indexed, in a new database and after the
+// upgrade of an older one; on SQLite the first view reads every part by its
+// expiry range, and no table from end to end.
+void TestReminders::expiryRangesReadIndexes()
+{
+    OPEN_DB(t);
+    const QString indexes = engine == DbEngine::Sqlite
+                                ? QStringLiteral("select count(*) from sqlite_master where type = 'index' and name in "
+                                                 "('ix_zjzrec_dqdate','ix_jszrec_dqdate')")
+                                : QStringLiteral("select count(*) from pg_indexes where indexname in "
+                                                 "('ix_zjzrec_dqdate','ix_jszrec_dqdate')");
+    QCOMPARE(t.scalar(indexes).toInt(), 2);
+    QVERIFY_SQL(t, QStringLiteral("drop index ix_zjzrec_dqdate"));
+    QVERIFY_SQL(t, QStringLiteral("drop index ix_jszrec_dqdate"));
+    QString why;
+    QVERIFY2(DatabaseCreator::upgrade(t.db(), 6, &why), qPrintable(why));
+    QCOMPARE(t.scalar(indexes).toInt(), 2);
+    QCOMPARE(DatabaseCreator::storedVersion(t.db()), Schema::CurrentVersion);
+
+    if (engine != DbEngine::Sqlite)
+        return;
+    const ListQuery q = ContractReminder::list(ContractReminder::AllDue, QDate(2026, 5, 10), QDate(2026, 6, 10));
+    QSqlQuery plan(t.db());
+    QVERIFY(plan.prepare(QStringLiteral("explain query plan ") + q.selectText() + QStringLiteral(" order by F_endDate, F_rowKey")));
+    for (auto it = q.values.cbegin(); it != q.values.cend(); ++it)
+        plan.bindValue(it.key(), it.value());
+    QVERIFY2(plan.exec(), qPrintable(plan.lastError().text()));
+    QStringList steps;
+    while (plan.next())
+        steps << plan.value(3).toString();
+    const QString text = steps.join(u'\n');
+    for (const char *index : {"ix_employee_enddate", "ix_htrec_enddate", "ix_zjzrec_dqdate", "ix_jszrec_dqdate"})
+        QVERIFY2(text.contains(QLatin1String(index)), qPrintable(text));
+    // Only the union's own result (d) is read whole.
+    for (const QString &step : std::as_const(steps))
+        QVERIFY2(!step.startsWith(QStringLiteral("SCAN ")) || step == QStringLiteral("SCAN d"), qPrintable(text));
 }
 
 void TestReminders::period_data()

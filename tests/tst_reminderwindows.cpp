@@ -8,8 +8,10 @@
 #include "app/globals.h"
 #include "app/tdmdata.h"
 #include "grid/datagrid.h"
+#include "grid/gridlayout.h"
 #include "grid/sqlpagemodel.h"
 #include "messagespy.h"
+#include "stats/contractreminder.h"
 #include "stats/remindercommands.h"
 #include "stats/tfrmawokegl.h"
 #include "stats/tfrmcltstatcx.h"
@@ -135,6 +137,8 @@ private slots:
     void birthdayListsAndClose();
     void startupPopUps_data() { TestDatabase::addEngineColumn(); TestDatabase::addEngineRows(); }
     void startupPopUps();
+    void startupPopUpListsEverythingDue_data() { TestDatabase::addEngineColumn(); TestDatabase::addEngineRows(); }
+    void startupPopUpListsEverythingDue();
     void contractWindow_data() { TestDatabase::addEngineColumn(); TestDatabase::addEngineRows(); }
     void contractWindow();
     void chartWindow_data() { TestDatabase::addEngineColumn(); TestDatabase::addEngineRows(); }
@@ -296,6 +300,47 @@ void TestReminderWindows::startupPopUps()
     BirthdayReminderOnStart = false;
 }
 
+// A contract kept only in the contract files and a residence permit, both due
+// within the set days, pop up at start-up with what each row is about; a
+// layout saved before the item column existed gets it back.
+void TestReminderWindows::startupPopUpListsEverythingDue()
+{
+    OPEN_DB(t);
+    MessageSpy spy;
+    QWidget main;
+    const QDate today(2026, 5, 10);
+    QVERIFY(addEmployee(t, QStringLiteral("ht"), nullptr));
+    QVERIFY(addEmployee(t, QStringLiteral("zjz"), nullptr));
+    QVERIFY_SQL(t, QStringLiteral("insert into t_HTrec(F_empID,F_code,F_name,F_HTdate,F_endDate,F_YFamount) "
+                                  "values(1,'ht','n','2024-05-21','2026-05-20','24')"));
+    QVERIFY_SQL(t, QStringLiteral("insert into t_ZJZrec(F_empID,F_code,F_name,F_DQdate) values(2,'zjz','n','2026-05-18')"));
+    GridColumns saved = ContractReminder::defaultColumns(ContractReminder::AllDue);
+    saved.removeFirst();
+    QVERIFY(ReplaceGridLayout(saved, QStringLiteral("HTawokeGL"), t.db()));
+
+    BirthdayReminderOnStart = false;
+    dm.config().WriteBool(QStringLiteral("set"), TfrmHTawokeGL::StartupFlagKey, true);
+    dm.config().WriteInteger(QStringLiteral("set"), TfrmHTawokeGL::StartupDaysKey, 10);
+    ShowStartupReminders(&main, &dm, today);
+    const QList<TfrmHTawokeGL *> shown = main.findChildren<TfrmHTawokeGL *>();
+    QCOMPARE(shown.size(), 1);
+    TfrmHTawokeGL *w = shown.first();
+    QVERIFY(w->isVisible());
+    QCOMPARE(w->countText(), QStringLiteral("记录数：2"));
+    const GridColumns columns = w->grid()->columns();
+    QCOMPARE(columns.first().field, QStringLiteral("F_DQxiangmu"));
+    QCOMPARE(columns.first().caption, QStringLiteral("到期项目"));
+    QCOMPARE(columns.size(), saved.size() + 1);
+    QCOMPARE(w->grid()->model()->index(0, 0).data().toString(), QStringLiteral("暂住证"));
+    QCOMPARE(w->grid()->model()->index(1, 0).data().toString(), QStringLiteral("合同档案"));
+    QCOMPARE(w->grid()->model()->index(1, 1).data().toString(), QStringLiteral("ht"));
+    QVERIFY(spy.messages().isEmpty());
+    if (engine == DbEngine::Sqlite)
+        shot(w, QStringLiteral("contract-popup"));
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 void TestReminderWindows::contractWindow()
 {
     OPEN_DB(t);
@@ -340,7 +385,8 @@ void TestReminderWindows::contractWindow()
 
     // The layout saved under "HTawokeGL" (made on its first save) is the one the next opening loads.
     w.setKind(0);
-    w.grid()->setColumnVisible(1, false);
+    QCOMPARE(w.grid()->columns().at(0).field, QStringLiteral("F_DQxiangmu"));
+    w.grid()->setColumnVisible(2, false);
     spy.answer(MessYes);
     w.N2Click();
     QCOMPARE(spy.last(), QStringLiteral("真的要保存当前网格设置吗？"));
@@ -349,8 +395,8 @@ void TestReminderWindows::contractWindow()
     {
         TfrmHTawokeGL again(&dm, nullptr, today);
         again.FormShow();
-        QCOMPARE(again.grid()->columns().at(1).field, QStringLiteral("F_name"));
-        QVERIFY(!again.grid()->columns().at(1).visible);
+        QCOMPARE(again.grid()->columns().at(2).field, QStringLiteral("F_name"));
+        QVERIFY(!again.grid()->columns().at(2).visible);
     }
     spy.clear();
 

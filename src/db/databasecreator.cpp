@@ -145,6 +145,7 @@ bool upgrade(const QSqlDatabase &db, int fromVersion, QString *error)
         UpgradeSteps::to4,
         UpgradeSteps::to5,
         UpgradeSteps::to6,
+        UpgradeSteps::to7,
     };
     static_assert(std::size(steps) + 1 == Schema::CurrentVersion, "one upgrade step per version");
     return WriteTransaction::run(

@@ -270,6 +270,8 @@ const QVector<TableDef> &tables()
             {QStringLiteral("ix_zjzrec_emp"), {QStringLiteral("F_empID")}},
             {QStringLiteral("ix_zjzrec_code"), {QStringLiteral("F_code")}},
             {QStringLiteral("ix_zjzrec_date"), {QStringLiteral("F_editDate")}},
+            // The expiry reminder reads a range of expiry dates.
+            {QStringLiteral("ix_zjzrec_dqdate"), {QStringLiteral("F_DQdate")}},
          }},
         {QStringLiteral("t_JSZrec"),
          {
@@ -295,6 +297,7 @@ const QVector<TableDef> &tables()
             {QStringLiteral("ix_jszrec_emp"), {QStringLiteral("F_empID")}},
             {QStringLiteral("ix_jszrec_code"), {QStringLiteral("F_code")}},
             {QStringLiteral("ix_jszrec_date"), {QStringLiteral("F_editDate")}},
+            {QStringLiteral("ix_jszrec_dqdate"), {QStringLiteral("F_DQdate")}},
          }},
         {QStringLiteral("t_code"),
          {

@@ -11,4 +11,5 @@ bool to3(WriteTransaction &tx);   // the company address (SysInfo.F_Name) widene
 bool to4(WriteTransaction &tx);   // reference data of the identity lookup
 bool to5(WriteTransaction &tx);   // the name search index, filled from the stored names
 bool to6(WriteTransaction &tx);   // the name index as keys with the pinyin initials; the employee tally
+bool to7(WriteTransaction &tx);   // the permits' expiry dates indexed for the expiry reminder
 } // namespace UpgradeSteps

@@ -1,5 +1,7 @@
 #include "stats/contractreminder.h"
 
+#include "app/nodate.h"
+
 namespace {
 
 struct Col {
@@ -34,33 +36,108 @@ const Col CertificateColumns[] = {
     {"F_QZdate", "签证日期"},  {"F_DQdate", "到期日期"},  {"F_Memo1", "备注"},
 };
 
+const Col ItemColumn = {"F_DQxiangmu", "到期项目"};
+
+GridColumn gridColumn(const Col &c)
+{
+    GridColumn g;
+    g.field = QString::fromLatin1(c.field);
+    g.caption = QString::fromUtf8(c.caption);
+    return g;
+}
+
 template <std::size_t N>
 GridColumns gridColumns(const Col (&cols)[N])
 {
     GridColumns out;
-    for (const Col &c : cols) {
-        GridColumn g;
-        g.field = QString::fromLatin1(c.field);
-        g.caption = QString::fromUtf8(c.caption);
-        out << g;
-    }
+    for (const Col &c : cols)
+        out << gridColumn(c);
     return out;
 }
 
 // The newest record of each employee in a record table, by its date and then
-// its key; records without an employee are each their own newest.
+// its key; records without an employee are each their own newest. A missing
+// date counts as the no-date value on both engines (PostgreSQL would sort a
+// null first when descending). Evaluated per row of the expiry range, through
+// the table's employee index, never as a join over every record.
 QString newestOfEmployee(const QString &table, const QString &dateField)
 {
     return QStringLiteral(" and (r.F_empID is null or r.F_empID = 0 or r.F_ID = "
                           "(select n.F_ID from %1 n where n.F_empID = r.F_empID "
-                          "order by n.%2 desc, n.F_ID desc limit 1)) ")
-        .arg(table, dateField);
+                          "order by coalesce(n.%2, '%3') desc, n.F_ID desc limit 1)) ")
+        .arg(table, dateField, NoDateText);
+}
+
+// A contract marked 当前合同失效 reminds of nothing.
+const QString ContractInForce = QStringLiteral(" and r.F_useFlag = false ");
+
+QString dateText(const QDate &d)
+{
+    return d.toString(QStringLiteral("yyyy-MM-dd"));
 }
 
 QVariantMap range(const QDate &from, const QDate &to)
 {
-    return {{QStringLiteral(":fromDate"), from.toString(QStringLiteral("yyyy-MM-dd"))},
-            {QStringLiteral(":toDate"), to.toString(QStringLiteral("yyyy-MM-dd"))}};
+    return {{QStringLiteral(":fromDate"), dateText(from)}, {QStringLiteral(":toDate"), dateText(to)}};
+}
+
+// One part of the first view: a row key unique over the parts, what expires,
+// the employee's columns, then the three contract columns as the part gives them.
+QString duePart(int part, const char *item, const QString &contractColumns, const QString &from, const QString &where)
+{
+    QStringList fields{QStringLiteral("e.F_ID * 4 + %1 as F_rowKey").arg(part),
+                       QStringLiteral("'%1' as F_DQxiangmu").arg(QString::fromUtf8(item)),
+                       QStringLiteral("e.F_ID as F_ID")};
+    for (const Col &c : EmployeeColumns) {
+        const QString name = QString::fromLatin1(c.field);
+        if (name != QLatin1String("F_QDdate") && name != QLatin1String("F_HTqixian") && name != QLatin1String("F_endDate"))
+            fields << QStringLiteral("e.%1 as %1").arg(name);
+    }
+    return QStringLiteral("select ") + fields.join(u',') + u',' + contractColumns + QStringLiteral(" from ") + from
+           + QStringLiteral(" where ") + where;
+}
+
+// Everything due in the range, as one statement of four indexed parts. Each
+// part binds its own copy of the range.
+ListQuery allDue(const QDate &from, const QDate &to)
+{
+    const QString permitColumns =
+        QStringLiteral("r.F_QZdate as F_QDdate,null as F_HTqixian,r.F_DQdate as F_endDate");
+    // A cross join with its condition here: SQLite then reads the records by
+    // their expiry range first, instead of every working employee by the
+    // flag's index; PostgreSQL plans it as the inner join it is.
+    const QString employee = QStringLiteral(" and e.F_ID = r.F_empID and e.F_useFlag = false ");
+    const QStringList parts{
+        duePart(0, "劳动合同", QStringLiteral("e.F_QDdate as F_QDdate,e.F_HTqixian as F_HTqixian,e.F_endDate as F_endDate"),
+                QStringLiteral("t_Employee e"), QStringLiteral("(e.F_endDate >= :from0 and e.F_endDate <= :to0) ")),
+        duePart(1, "合同档案",
+                QStringLiteral("r.F_HTdate as F_QDdate,"
+                               "case when r.F_YFamount <> '' and r.F_YFamount <> '0' then r.F_YFamount || '个月' "
+                               "else '' end as F_HTqixian,r.F_endDate as F_endDate"),
+                QStringLiteral("t_HTrec r cross join t_Employee e"),
+                QStringLiteral("(r.F_endDate >= :from1 and r.F_endDate <= :to1) ") + employee + ContractInForce
+                    + QStringLiteral(" and (e.F_endDate is null or e.F_endDate <> r.F_endDate) ")
+                    + newestOfEmployee(QStringLiteral("t_HTrec"), QStringLiteral("F_HTdate"))),
+        duePart(2, "暂住证", permitColumns, QStringLiteral("t_ZJZrec r cross join t_Employee e"),
+                QStringLiteral("(r.F_DQdate >= :from2 and r.F_DQdate <= :to2) ") + employee
+                    + newestOfEmployee(QStringLiteral("t_ZJZrec"), QStringLiteral("F_DQdate"))),
+        duePart(3, "计生证", permitColumns, QStringLiteral("t_JSZrec r cross join t_Employee e"),
+                QStringLiteral("(r.F_DQdate >= :from3 and r.F_DQdate <= :to3) ") + employee
+                    + newestOfEmployee(QStringLiteral("t_JSZrec"), QStringLiteral("F_DQdate"))),
+    };
+    ListQuery q;
+    for (int i = 0; i < parts.size(); ++i) {
+        q.values.insert(QStringLiteral(":from%1").arg(i), dateText(from));
+        q.values.insert(QStringLiteral(":to%1").arg(i), dateText(to));
+    }
+    QStringList fields{QStringLiteral("F_rowKey"), QStringLiteral("F_DQxiangmu"), QStringLiteral("F_ID")};
+    for (const Col &c : EmployeeColumns)
+        fields << QString::fromLatin1(c.field);
+    q.columns = fields.join(u',');
+    q.from = u'(' + parts.join(QStringLiteral(" union all ")) + QStringLiteral(") d");
+    q.baseOrder = QStringLiteral("F_endDate");
+    q.key = QStringLiteral("F_rowKey");
+    return q;
 }
 
 } // namespace
@@ -68,7 +145,7 @@ QVariantMap range(const QDate &from, const QDate &to)
 const QVector<ContractReminder::KindInfo> &ContractReminder::kinds()
 {
     static const QVector<KindInfo> all = {
-        {LabourContract, QStringLiteral("劳动合同"), QStringLiteral("HTawokeGL"), QStringLiteral("frHTawokeGL"),
+        {AllDue, QStringLiteral("全部到期项目"), QStringLiteral("HTawokeGL"), QStringLiteral("frHTawokeGL"),
          QStringLiteral("合同"), QStringLiteral("合同到期日期：自"), QStringLiteral("F_endDate")},
         {ContractFile, QStringLiteral("合同档案"), QStringLiteral("HTawokeGL_ht"), QStringLiteral("frHTawokeHT"),
          QStringLiteral("合同到期"), QStringLiteral("合同到期日期：自"), QStringLiteral("F_endDate")},
@@ -96,17 +173,8 @@ ListQuery ContractReminder::list(int kind, const QDate &from, const QDate &to)
     ListQuery q;
     q.values = range(from, to);
     switch (info(kind).kind) {
-    case LabourContract: {
-        QStringList fields{QStringLiteral("F_ID")};
-        for (const Col &c : EmployeeColumns)
-            fields << QString::fromLatin1(c.field);
-        q.columns = fields.join(u',');
-        q.from = QStringLiteral("t_Employee");
-        q.where = QStringLiteral(" where (F_endDate >= :fromDate and F_endDate <= :toDate) ");
-        q.baseOrder = QStringLiteral("F_endDate");
-        q.key = QStringLiteral("F_ID");
-        break;
-    }
+    case AllDue:
+        return allDue(from, to);
     case ContractFile:
         q.columns = QStringLiteral("r.F_ID as F_ID,r.F_empID as F_empID,r.F_code as F_code,r.F_name as F_name,"
                                    "r.F_dept as F_dept,r.F_HTcode as F_HTcode,r.F_HTname as F_HTname,"
@@ -114,8 +182,8 @@ ListQuery ContractReminder::list(int kind, const QDate &from, const QDate &to)
                                    "r.F_endDate as F_endDate,r.F_HTstatus as F_HTstatus,e.F_movePhone as F_movePhone,"
                                    "r.F_Memo1 as F_Memo1");
         q.from = QStringLiteral("t_HTrec r left join t_Employee e on e.F_ID = r.F_empID");
-        q.where = QStringLiteral(" where (r.F_endDate >= :fromDate and r.F_endDate <= :toDate) ")
-                  + newestOfEmployee(QStringLiteral("t_HTrec"), QStringLiteral("F_endDate"));
+        q.where = QStringLiteral(" where (r.F_endDate >= :fromDate and r.F_endDate <= :toDate) ") + ContractInForce
+                  + newestOfEmployee(QStringLiteral("t_HTrec"), QStringLiteral("F_HTdate"));
         q.baseOrder = QStringLiteral("r.F_endDate");
         q.key = QStringLiteral("r.F_ID");
         break;
@@ -139,8 +207,11 @@ ListQuery ContractReminder::list(int kind, const QDate &from, const QDate &to)
 GridColumns ContractReminder::defaultColumns(int kind)
 {
     switch (info(kind).kind) {
-    case LabourContract:
-        return gridColumns(EmployeeColumns);
+    case AllDue: {
+        GridColumns out = gridColumns(EmployeeColumns);
+        out.prepend(gridColumn(ItemColumn));
+        return out;
+    }
     case ContractFile:
         return gridColumns(ContractColumns);
     case ResidencePermit:
@@ -151,10 +222,22 @@ GridColumns ContractReminder::defaultColumns(int kind)
     return {};
 }
 
+GridColumns ContractReminder::withItemColumn(int kind, GridColumns columns)
+{
+    if (info(kind).kind != AllDue)
+        return columns;
+    for (const GridColumn &c : std::as_const(columns)) {
+        if (c.field.compare(ItemField, Qt::CaseInsensitive) == 0)
+            return columns;
+    }
+    columns.prepend(defaultColumns(AllDue).first());
+    return columns;
+}
+
 QStringList ContractReminder::blankDateFields(int kind)
 {
     switch (info(kind).kind) {
-    case LabourContract:
+    case AllDue:
         return {QStringLiteral("F_birthDay"), QStringLiteral("F_biyeDate"), QStringLiteral("F_beginDate"),
                 QStringLiteral("F_QDdate"), QStringLiteral("F_endDate")};
     case ContractFile:

@@ -10,17 +10,35 @@
 // What the contract reminder can remind of, and its lists: every row whose
 // expiry date lies in [from, to], both ends included, soonest first.
 //
-//  - 劳动合同: the employee's own contract end date, t_Employee.F_endDate;
-//  - 合同档案: the newest contract of each employee in t_HTrec (the one that
-//    ends last), so a renewed contract no longer reminds of the old one;
+//  - 全部到期项目 (the first view, and the start-up pop-up): everything that
+//    expires, one row each, in the employee list's columns, the column
+//    F_DQxiangmu saying what expires ("劳动合同", "合同档案", "暂住证",
+//    "计生证") and F_endDate when:
+//      - the employee record's contract end, t_Employee.F_endDate, resigned
+//        employees included;
+//      - the newest contract of each working employee in t_HTrec, unless it
+//        is void (F_useFlag) or ends on the day the employee record already
+//        says (then the record's row stands for both);
+//      - the newest residence permit and family-planning certificate of each
+//        working employee;
+//  - 合同档案: the newest contract of each employee in t_HTrec, void ones left
+//    out, with the contract's own columns;
 //  - 暂住证 / 计生证: the newest permit or certificate of each employee in
-//    t_ZJZrec / t_JSZrec by F_DQdate.
-// Records without an employee (F_empID empty or 0) stand each for themselves.
-// Resigned employees are listed too.
+//    t_ZJZrec / t_JSZrec.
+// The newest contract is the one signed last (F_HTdate, then the later
+// record), so a renewal, open-ended or not, ends the reminders of the old
+// one; the newest permit is the one that expires last. In the last three
+// views records without an employee (F_empID empty or 0) stand each for
+// themselves and resigned employees are listed too.
+// Every part reads a range of an indexed expiry date; the newest record is
+// looked up for those rows only, through the employee index of its table.
 class ContractReminder
 {
 public:
-    enum Kind { LabourContract = 0, ContractFile, ResidencePermit, FamilyPlanning };
+    enum Kind { AllDue = 0, ContractFile, ResidencePermit, FamilyPlanning };
+
+    // The column of the first view that says what expires.
+    static inline const QString ItemField = QStringLiteral("F_DQxiangmu");
 
     struct KindInfo {
         Kind kind;
@@ -41,6 +59,9 @@ public:
 
     static ListQuery list(int kind, const QDate &from, const QDate &to);
     static GridColumns defaultColumns(int kind);
+    // A saved layout of the first view made before it had the item column
+    // gets it back in front: every row must say what expires.
+    static GridColumns withItemColumn(int kind, GridColumns columns);
     // Date fields whose no-date values show blank.
     static QStringList blankDateFields(int kind);
 };

@@ -206,9 +206,17 @@ void TfrmHTawokeGL::FormShow()
     dtpFromDate->setDate(m_today);
     dtpToDate->setDate(ContractReminder::defaultTo(m_today));
     m_quiet = false;
-    // The labour contracts' layout: loaded as "htAwokeGL", saved as "HTawokeGL", one key either way.
-    LoadGridLayout(DBGridEh1, QStringLiteral("htAwokeGL"));
+    loadFirstViewLayout();
     openList();
+}
+
+void TfrmHTawokeGL::loadFirstViewLayout()
+{
+    if (kind() != ContractReminder::AllDue)
+        return;
+    // Loaded as "htAwokeGL", saved as "HTawokeGL": one key either way.
+    LoadGridLayout(DBGridEh1, QStringLiteral("htAwokeGL"));
+    DBGridEh1->setColumns(ContractReminder::withItemColumn(ContractReminder::AllDue, DBGridEh1->columns()));
 }
 
 void TfrmHTawokeGL::applyKindColumns()
@@ -217,7 +225,7 @@ void TfrmHTawokeGL::applyKindColumns()
     lblFrom->setText(ContractReminder::info(k).rangeCaption);
     DBGridEh1->setColumns(ContractReminder::defaultColumns(k));
     DBGridEh1->setBlankDateFields(ContractReminder::blankDateFields(k));
-    if (k != ContractReminder::LabourContract)
+    if (k != ContractReminder::AllDue)
         LoadGridLayout(DBGridEh1, ContractReminder::info(k).layoutKey);
 }
 
@@ -248,8 +256,7 @@ void TfrmHTawokeGL::PageControl1Change()
 void TfrmHTawokeGL::cbbKindChange()
 {
     applyKindColumns();
-    if (kind() == ContractReminder::LabourContract)
-        LoadGridLayout(DBGridEh1, QStringLiteral("htAwokeGL"));
+    loadFirstViewLayout();
     openList();
 }
 

@@ -17,10 +17,11 @@ class SqlPageModel;
 class TdmData;
 
 // "员工合同到期提醒统计列表": what expires between two dates (today to one
-// month ahead at opening): employees' labour contracts, the newest contract
-// of each employee in the contract files, residence permits or family-planning
-// certificates. Opened modally from the main window; popped up at start-up
-// when so configured, for the configured number of days.
+// month ahead at opening): first everything at once, each row saying what
+// expires, then by kind the newest contract of each employee in the contract
+// files, residence permits or family-planning certificates. Opened modally
+// from the main window; popped up at start-up when so configured, for the
+// configured number of days.
 class TfrmHTawokeGL : public QDialog
 {
     Q_OBJECT
@@ -28,8 +29,8 @@ public:
     explicit TfrmHTawokeGL(TdmData *dm, QWidget *parent = nullptr, const QDate &today = QDate::currentDate());
 
     static void ShowHTawoke(TdmData *dm, QWidget *parent);
-    // At start-up: the labour contracts expiring within the configured days,
-    // beside the main window; closed at once (null) when there are none.
+    // At start-up: everything expiring within the configured days (the first
+    // view), beside the main window; closed at once (null) when there is nothing.
     static TfrmHTawokeGL *PopUp(TdmData *dm, QWidget *parent, int days, const QDate &today = QDate::currentDate());
 
     // The start-up settings in config.ini, section "set".
@@ -63,6 +64,7 @@ protected:
 private:
     void openList();
     void applyKindColumns();
+    void loadFirstViewLayout();
 
     TdmData *m_dm;
     QDate m_today;
