@@ -1,6 +1,7 @@
 // The main window's employee list and its commands, driven through the
 // handlers and controls, with messages and dialogs answered by the test.
 #include "widgets/keyfilter.h"
+#include "widgets/messagebox.h"
 #include "widgets/modal.h"
 #include "app/datachanges.h"
 #include "app/tdmdata.h"
@@ -22,13 +23,17 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTableWidget>
 #include <QDialog>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -99,6 +104,8 @@ class TestMainWindow : public QObject
 {
     Q_OBJECT
 private slots:
+    void messageBoxDefault_data();
+    void messageBoxDefault();
     void menusAndToolBar();
     void listFollowsTheControls_data() { TestDatabase::addEngineColumn(); TestDatabase::addEngineRows(); }
     void listFollowsTheControls();
@@ -116,6 +123,37 @@ private slots:
     void mainReports();
     void printListAsFilteredAndSorted();
 };
+
+// The real box, through its exec(): Enter takes the default button, which is
+// no for a question whose yes deletes or overwrites.
+void TestMainWindow::messageBoxDefault_data()
+{
+    QTest::addColumn<int>("style");
+    QTest::addColumn<QString>("defaultButton");
+    QTest::addColumn<int>("enterGives");
+    QTest::newRow("question") << int(MessQuestion) << QStringLiteral("是(&Y)") << MessYes;
+    QTest::newRow("question whose yes deletes") << int(MessQuestion | MessDefaultNo) << QStringLiteral("否(&N)") << MessNo;
+    QTest::newRow("information") << int(MessInfo) << QStringLiteral("确定") << 0;
+}
+
+void TestMainWindow::messageBoxDefault()
+{
+    QFETCH(int, style);
+    QFETCH(QString, defaultButton);
+    QFETCH(int, enterGives);
+    InstallMessageBoxHandler();
+    const auto restore = qScopeGuard([] { SetMessageHandler({}); });
+    QString seen;
+    QTimer::singleShot(0, [&seen] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        seen = box->defaultButton() ? box->defaultButton()->text() : QString();
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    QCOMPARE(ShowMess(QStringLiteral("真的要删除当前行吗？"), style), enterGives);
+    QCOMPARE(seen, defaultButton);
+}
 
 void TestMainWindow::menusAndToolBar()
 {
@@ -346,6 +384,7 @@ void TestMainWindow::deleteEmployeeWithHistory()
     spy.answer(MessNo);
     f.main->Action203Execute();
     QCOMPARE(spy.last(), QStringLiteral("删除当前员工，将删除当前员工所有相关资料，\n真的要删除当前员工王明吗？"));
+    QVERIFY(spy.lastDefaultsToNo());
     QCOMPARE(f.t.scalar(QStringLiteral("select count(*) from t_employee where F_ID = :id"), emp).toInt(), 1);
 
     spy.answer(MessYes);
