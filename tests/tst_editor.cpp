@@ -1,9 +1,17 @@
 // The employee editor's record and save rules, identity numbers and the
 // picker's list statement; the editor, photo viewer and picker windows driven
 // through their controls. Whatever reads or writes runs once per engine.
+#include "access/tfrmlimitgl.h"
+#include "admin/tfrmuserinfo.h"
 #include "app/identitynumber.h"
 #include "app/nodate.h"
 #include "app/tdmdata.h"
+#include "db/schema.h"
+#include "events/eventeditor.h"
+#include "events/eventmanwindow.h"
+#include "events/eventmember.h"
+#include "events/tdlgempbx.h"
+#include "events/tdlgemplz.h"
 #include "grid/sqlpagemodel.h"
 #include "messagespy.h"
 #include "personnel/employeepickerquery.h"
@@ -36,9 +44,11 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace {
@@ -192,6 +202,12 @@ private slots:
     void failedSaveChangesNothing_data() { TestDatabase::addEngineColumn(); TestDatabase::addEngineRows(); }
     void failedSaveChangesNothing();
     void doubtedIdentityIsNotSaved();
+    void tooLongValuesNameTheirField_data();
+    void tooLongValuesNameTheirField();
+    void boxesTakeTheirColumnsLength_data();
+    void boxesTakeTheirColumnsLength();
+    void identityAskedWhenChanged_data();
+    void identityAskedWhenChanged();
 
     void pickerList_data();
     void pickerList();
@@ -205,12 +221,17 @@ private slots:
     void untickedDatesReadBackUnticked();
     void salaryBox();
     void identityFillsBirthAndSex();
+    void identityRefillsWhatItFilled_data();
+    void identityRefillsWhatItFilled();
+    void copyClearsPersonalFields();
     void keysWalkAndSave();
     void photoRoundTrip();
     void photoKinds_data();
     void photoKinds();
     void viewerZoomAndStatus();
     void viewerPathRules();
+    void viewerFullScreenKeepsTheRun_data();
+    void viewerFullScreenKeepsTheRun();
     void viewerExport();
     void picker();
     void pickerAddsEmployee();
@@ -449,7 +470,7 @@ void TestEditor::failedSaveChangesNothing()
     r->setText(QStringLiteral("F_dept"), Root + QStringLiteral("\\") + QString(260, u'部'));
     const EmployeeSave::Result result = EmployeeSave::save(t.db(), *r);
     QCOMPARE(int(result.outcome), int(EmployeeSave::Failed));
-    QCOMPARE(spy.texts(), QStringList{EmployeeSave::FailedText});
+    QCOMPARE(spy.texts(), QStringList{QStringLiteral("“部门”太长，最多可输入255个字。")});
     QCOMPARE(spy.lastStyle(), int(MessError));
     QCOMPARE(t.scalar(QStringLiteral("select F_duty from t_employee where F_ID = :id"), {{QStringLiteral(":id"), id}}).toString(),
              QStringLiteral("会计"));
@@ -460,6 +481,131 @@ void TestEditor::failedSaveChangesNothing()
     gone->setText(QStringLiteral("F_code"), QStringLiteral("E99"));
     gone->setText(QStringLiteral("F_name"), QStringLiteral("无名"));
     QCOMPARE(int(EmployeeSave::save(t.db(), *gone).outcome), int(EmployeeSave::Failed));
+}
+
+void TestEditor::tooLongValuesNameTheirField_data()
+{
+    // window: "employee", or the letter of an event kind.
+    QTest::addColumn<DbEngine>("engine");
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<QString>("message");
+    QList<std::pair<QString, DbEngine>> engines{{QStringLiteral("sqlite"), DbEngine::Sqlite}};
+    if (TestDatabase::postgresConfigured())
+        engines.append({QStringLiteral("postgresql"), DbEngine::PostgreSql});
+    for (const auto &[name, engine] : engines) {
+        const auto row = [&](const char *what) -> QTestData & {
+            return QTest::newRow(qPrintable(name + u' ' + QString::fromLatin1(what))) << engine;
+        };
+        row("employee name") << "employee" << "edtname" << 200 << "“员工名称”太长，最多可输入50个字。";
+        row("employee address") << "employee" << "edtAddress" << 300 << "“现居住地”太长，最多可输入255个字。";
+        row("employee code") << "employee" << "edtcode" << 60 << "“员工编号”太长，最多可输入50个字。";
+        row("training institution") << "PX" << "edtname" << 101 << "“培训机构”太长，最多可输入100个字。";
+        row("training place") << "PX" << "edtaddress" << 300 << "“培训地点”太长，最多可输入255个字。";
+    }
+}
+
+void TestEditor::tooLongValuesNameTheirField()
+{
+    // The engine refuses the value for its size and nothing is saved; the
+    // message names the field instead of blaming the connection.
+    OPEN_DB(t);
+    QFETCH(QString, window);
+    QFETCH(QString, box);
+    QFETCH(int, length);
+    QFETCH(QString, message);
+    QVERIFY(loadFixture(t));
+    MessageSpy spy;
+    // The box itself takes no more than its column holds; its limit is lifted
+    // to see what the save says of a value that arrives some other way.
+    const auto typeLong = [&](QWidget *form) {
+        auto *line = form->findChild<QLineEdit *>(box);
+        QVERIFY(line);
+        line->setMaxLength(32767);
+        line->setText(QString(length, u'长'));
+    };
+    if (window == u"employee") {
+        TfrmEmpEdit w(&dm);
+        edit(&w, "edtcode")->setText(QStringLiteral("E20"));
+        edit(&w, "edtname")->setText(QStringLiteral("新人"));
+        typeLong(&w);
+        w.Button1Click();
+        QCOMPARE(t.scalar(QStringLiteral("select count(*) from t_employee")).toInt(), 4);
+    } else {
+        const EventMember &m = *EventMembers::find(window);
+        EventManWindow list(m, &dm);
+        list.FormShow();
+        EventEditor w(list, &dm);
+        w.SetEditMode(0);
+        w.LoadFields();
+        edit(&w, "cbeEmpCode")->setText(QStringLiteral("E01"));
+        edit(&w, "edtEmpName")->setText(QStringLiteral("王明"));
+        typeLong(&w);
+        QVERIFY(!w.Button1Click());
+        QCOMPARE(t.scalar(QStringLiteral("select count(*) from %1").arg(m.table)).toInt(), 0);
+    }
+    QCOMPARE(spy.texts(), QStringList{message});
+    QCOMPARE(spy.lastStyle(), int(MessError));
+}
+
+void TestEditor::boxesTakeTheirColumnsLength_data()
+{
+    // window: "employee", an event kind's letter, "company", "operator", "resignation" or "insurance".
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("column");
+    QTest::newRow("employee name") << "employee" << "edtname" << "t_Employee" << "F_name";
+    QTest::newRow("employee address") << "employee" << "edtAddress" << "t_Employee" << "F_address";
+    QTest::newRow("employee identity number") << "employee" << "edtSFZcode" << "t_Employee" << "F_SFZcode";
+    QTest::newRow("employee duty drop-down") << "employee" << "cbbduty" << "t_Employee" << "F_duty";
+    QTest::newRow("employee department chooser") << "employee" << "cbeDept" << "t_Employee" << "F_dept";
+    QTest::newRow("employee long text: no limit") << "employee" << "edtLZmem" << "t_Employee" << "F_LZmem";
+    QTest::newRow("training institution") << "PX" << "edtname" << "t_PXrec" << "F_name";
+    QTest::newRow("training course drop-down") << "PX" << "cbbKecheng" << "t_PXrec" << "F_kecheng";
+    QTest::newRow("transfer file number") << "DD" << "edtDAcode" << "t_DDrec" << "F_DAcode";
+    QTest::newRow("transfer approver drop-down") << "DD" << "cbbPZemp" << "t_DDrec" << "F_PZemp";
+    QTest::newRow("company address") << "company" << "edtName" << "SysInfo" << "F_Name";
+    QTest::newRow("operator name") << "operator" << "cbbName" << "OperList" << "F_Name";
+    QTest::newRow("resignation file number") << "resignation" << "edtDAcode" << "t_Employee" << "F_DAcode";
+    QTest::newRow("insurance card number") << "insurance" << "edtYibaoCode" << "t_Employee" << "F_yibaoCode";
+}
+
+void TestEditor::boxesTakeTheirColumnsLength()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, box);
+    QFETCH(QString, table);
+    QFETCH(QString, column);
+    TestDatabase t;
+    QVERIFY2(t.ok(), qPrintable(t.error()));
+    TdmData dm;
+    MessageSpy spy;
+    std::unique_ptr<EventManWindow> list;
+    std::unique_ptr<QWidget> w;
+    if (window == u"employee") {
+        w = std::make_unique<TfrmEmpEdit>(&dm);
+    } else if (window == u"company") {
+        w = std::make_unique<TFrmUserInfo>(&dm);
+    } else if (window == u"operator") {
+        w = std::make_unique<TFrmLimitGl>(&dm);
+    } else if (window == u"resignation") {
+        w = std::make_unique<TDLGempLZ>();
+    } else if (window == u"insurance") {
+        w = std::make_unique<TDLGempBX>();
+    } else {
+        list = std::make_unique<EventManWindow>(*EventMembers::find(window), &dm);
+        w = std::make_unique<EventEditor>(*list, &dm);
+    }
+    QWidget *found = w->findChild<QWidget *>(box);
+    QVERIFY2(found, qPrintable(box));
+    auto *combo = qobject_cast<QComboBox *>(found);
+    QLineEdit *line = combo ? combo->lineEdit() : qobject_cast<QLineEdit *>(found);
+    QVERIFY(line);
+    const ColumnDef *c = Schema::table(table)->column(column);
+    QVERIFY(c);
+    QCOMPARE(line->maxLength(), c->type == ColType::Text ? c->size : 32767);
 }
 
 void TestEditor::doubtedIdentityIsNotSaved()
@@ -477,6 +623,92 @@ void TestEditor::doubtedIdentityIsNotSaved()
     spy.answer(MessYes);
     QCOMPARE(int(EmployeeSave::save(t.db(), r).outcome), int(EmployeeSave::Saved));
     QCOMPARE(t.scalar(QStringLiteral("select F_SFZcode from t_employee")).toString(), QStringLiteral("110105199003010031"));
+}
+
+namespace {
+
+QString S(const char *text)
+{
+    return QString::fromUtf8(text);
+}
+
+// Women born 1990-03-01 (A, and A with a wrong check character) and men born
+// 1980-01-01 (B).
+const QString NumberA = QStringLiteral("110105199003010065");
+const QString NumberAFaulty = QStringLiteral("110105199003010064");
+const QString NumberB = QStringLiteral("110105198001010016");
+
+} // namespace
+
+void TestEditor::identityAskedWhenChanged_data()
+{
+    TestDatabase::addEngineColumn();
+    QTest::addColumn<QString>("storedNumber");
+    QTest::addColumn<QString>("storedSex");
+    QTest::addColumn<QString>("number");   // as saved now
+    QTest::addColumn<QDate>("birth");
+    QTest::addColumn<QString>("sex");
+    QTest::addColumn<QStringList>("questions");
+
+    const QDate a(1990, 3, 1);
+    const QString wrongCheck = QStringLiteral("身份证号的校验位不对（按前17位应为5），仍然保存吗？");
+    for (const auto &[suffix, engine] : {std::pair{"sqlite", DbEngine::Sqlite}, std::pair{"postgresql", DbEngine::PostgreSql}}) {
+        if (engine == DbEngine::PostgreSql && !TestDatabase::postgresConfigured())
+            continue;
+        const auto row = [&](const char *name) -> QTestData & {
+            return QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(QString::fromUtf8(name), QLatin1String(suffix)))) << engine;
+        };
+        row("faulty stored number saved again") << NumberAFaulty << S("女") << NumberAFaulty << a << S("女") << QStringList();
+        row("faulty number typed anew") << NumberA << S("女") << NumberAFaulty << a << S("女") << QStringList{wrongCheck};
+        row("faulty number changed to another") << QStringLiteral("110105199003010063") << S("女") << NumberAFaulty << a
+                                                << S("女") << QStringList{wrongCheck};
+        row("faulty number corrected") << NumberAFaulty << S("女") << NumberA << a << S("女") << QStringList();
+        row("stored disagreement saved again") << NumberA << S("男") << NumberA << a << S("男") << QStringList();
+        row("sex changed against the number") << NumberA << S("女") << NumberA << a << S("男")
+                                              << QStringList{S("身份证号表明性别是女，与所选性别男不符，仍然保存吗？")};
+        row("birth date changed against the number")
+            << NumberA << S("女") << NumberA << QDate(1990, 3, 2) << S("女")
+            << QStringList{S("身份证号中的出生日期是1990-03-01，与出生日期1990-03-02不符，仍然保存吗？")};
+        // The editor saves an old 15-digit number widened: still the same number.
+        row("stored 15-digit number saved widened") << QStringLiteral("110105900301006") << S("男")
+                                                    << IdentityNumber::widen(QStringLiteral("110105900301006")) << a << S("男")
+                                                    << QStringList();
+    }
+}
+
+// An employee whose stored number is faulty, or disagrees with his record,
+// is asked about it when the number (or what it disagrees with) is changed,
+// not at every later save.
+void TestEditor::identityAskedWhenChanged()
+{
+    OPEN_DB(t);
+    QVERIFY(loadFixture(t));
+    QFETCH(QString, storedNumber);
+    QFETCH(QString, storedSex);
+    QFETCH(QString, number);
+    QFETCH(QDate, birth);
+    QFETCH(QString, sex);
+    QFETCH(QStringList, questions);
+    const qint64 id = idOf(t, QStringLiteral("E01"));
+    QVERIFY_SQL(t, QStringLiteral("update t_employee set F_SFZcode = '%1', F_sex = '%2', F_birthDay = '1990-03-01' where F_ID = %3")
+                       .arg(storedNumber, storedSex)
+                       .arg(id));
+
+    std::optional<EmployeeRecord> r = EmployeeRecord::read(t.db(), id);
+    QVERIFY(r);
+    r->setText(QStringLiteral("F_duty"), QStringLiteral("主管"));   // the change the clerk came for
+    r->setText(QStringLiteral("F_SFZcode"), number);
+    r->setDate(QStringLiteral("F_birthDay"), birth);
+    r->setText(QStringLiteral("F_sex"), sex);
+    MessageSpy spy;
+    spy.answer(MessYes);
+    QCOMPARE(int(EmployeeSave::save(t.db(), *r).outcome), int(EmployeeSave::Saved));
+    QCOMPARE(spy.texts(), questions);
+    QCOMPARE(t.scalar(QStringLiteral("select F_duty from t_employee where F_ID = %1").arg(id)).toString(), QStringLiteral("主管"));
+    // Saved once, asked no more.
+    spy.clear();
+    QCOMPARE(int(EmployeeSave::save(t.db(), *r).outcome), int(EmployeeSave::Saved));
+    QCOMPARE(spy.texts(), QStringList());
 }
 
 void TestEditor::pickerList_data()
@@ -550,7 +782,7 @@ void TestEditor::commandsOpenTheEditor()
     QStringList seen;
     {
         Modal m([&](QDialog *d) {
-            seen << QStringList{d->windowTitle(), edit(d, "edtcode")->text(),
+            seen << QStringList{d->windowTitle(), edit(d, "edtcode")->text(), edit(d, "cbeDept")->text(),
                                 child(d, "CheckBox1")->isHidden() ? QStringLiteral("-") : QStringLiteral("连续新增"),
                                 child(d, "DBNavigator1")->isHidden() ? QStringLiteral("-") : QStringLiteral("nav")}
                         .join(u'|');
@@ -562,8 +794,11 @@ void TestEditor::commandsOpenTheEditor()
         emit grid->doubleClicked(grid->model()->index(0, 0));
         f.main->action(QStringLiteral("Action32"))->trigger();
     }
-    QCOMPARE(seen, (QStringList{QStringLiteral("员工档案资料 - 新增||连续新增|-"), QStringLiteral("员工档案资料 - 修改|E01|-|nav"),
-                                QStringLiteral("员工档案资料 - 修改|E01|-|nav"), QStringLiteral("员工档案资料 - 新增|E01|连续新增|-")}));
+    // A copy starts from the current employee's department, without his code.
+    const QString dept = Root + QStringLiteral("\\财务部");
+    QCOMPARE(seen, (QStringList{QStringLiteral("员工档案资料 - 新增|||连续新增|-"), QStringLiteral("员工档案资料 - 修改|E01|%1|-|nav").arg(dept),
+                                QStringLiteral("员工档案资料 - 修改|E01|%1|-|nav").arg(dept),
+                                QStringLiteral("员工档案资料 - 新增||%1|连续新增|-").arg(dept)}));
 
     // The event editors' picker is this one.
     QVERIFY(HasEmployeePicker());
@@ -698,17 +933,33 @@ void TestEditor::leavingFields()
     EditorOn working(&dm, idOf(t, QStringLiteral("E01")));
     working.editor.prepare(1);
     QCOMPARE(shown(&working.editor), allHidden);
-    child<QCheckBox>(&working.editor, "cbUseFlag")->setChecked(true);   // by hand: no change
-    QCOMPARE(shown(&working.editor), allHidden);
+    // Ticking 离职否 shows the leaving fields at once, unticking hides them;
+    // what was typed into them meanwhile is not kept for a working employee.
+    child<QCheckBox>(&working.editor, "cbUseFlag")->setChecked(true);
+    QCOMPARE(shown(&working.editor), allShown);
+    child<QComboBox>(&working.editor, "cbbLZtype")->setCurrentText(QStringLiteral("辞职"));
+    child<DateBox>(&working.editor, "dtpLZdate")->setChecked(true);
+    edit(&working.editor, "edtLZmem")->setText(QStringLiteral("误点"));
     child<QCheckBox>(&working.editor, "cbUseFlag")->setChecked(false);
+    QCOMPARE(shown(&working.editor), allHidden);
     MessageSpy spy;
     working.editor.Button1Click();
     QCOMPARE(t.column(QStringLiteral("select F_LZtype || '|' || F_LZmem from t_employee where F_code = 'E01'")), QStringList{"|"});
     QCOMPARE(DateText(t.scalar(QStringLiteral("select F_LZdate from t_employee where F_code = 'E01'"))), NoDateText);
 
+    // A new employee is working until the box is ticked.
     EditorOn fresh(&dm, 0);
     fresh.editor.prepare(0);
+    QCOMPARE(shown(&fresh.editor), allHidden);
+    child<QCheckBox>(&fresh.editor, "cbUseFlag")->click();
     QCOMPARE(shown(&fresh.editor), allShown);
+
+    // The navigator's next employee shows his own state, whatever was ticked.
+    resigned.editor.prepare(1);
+    child<QCheckBox>(&resigned.editor, "cbUseFlag")->setChecked(false);
+    QCOMPARE(shown(&resigned.editor), allHidden);
+    resigned.editor.LoadFields(true);
+    QCOMPARE(shown(&resigned.editor), allShown);
 
     // Changing an employee that is gone meanwhile adds nobody.
     spy.clear();
@@ -792,9 +1043,10 @@ void TestEditor::identityFillsBirthAndSex()
     QCOMPARE(birth->date(), QDate(1990, 3, 1));
     QCOMPARE(checkedText(&add.editor, "RadioGroup1"), QStringLiteral("女"));
 
-    // A ticked birth date is the operator's: a new number leaves it alone.
-    number->setText(QStringLiteral("110105198001010014"));
-    QCOMPARE(birth->date(), QDate(1990, 3, 1));
+    // A birth date the operator set is his: a new number leaves it alone.
+    birth->setDate(QDate(1985, 5, 5));
+    number->setText(QStringLiteral("110105198001010016"));
+    QCOMPARE(birth->date(), QDate(1985, 5, 5));
 
     // A 15-digit number is widened when the box is left.
     birth->setChecked(false);
@@ -819,6 +1071,122 @@ void TestEditor::identityFillsBirthAndSex()
     QCOMPARE(t.scalar(QStringLiteral("select F_SFZcode from t_employee")).toString(), QStringLiteral("11010519491231002X"));
 }
 
+void TestEditor::identityRefillsWhatItFilled_data()
+{
+    QTest::addColumn<QString>("storedNumber");
+    QTest::addColumn<QDate>("storedBirth");   // null: no birth date
+    QTest::addColumn<QString>("storedSex");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QDate>("birth");          // null: the box stays unticked
+    QTest::addColumn<QString>("sex");
+
+    const QDate a(1990, 3, 1), b(1980, 1, 1), own(1985, 5, 5);
+    const QString womanB = QStringLiteral("110105198001010024");
+    QTest::newRow("both from the old number follow") << NumberA << a << S("女") << NumberB << b << S("男");
+    QTest::newRow("the operator's birth date stays") << NumberA << own << S("女") << NumberB << own << S("男");
+    QTest::newRow("the operator's sex stays") << NumberA << a << S("男") << womanB << b << S("男");
+    QTest::newRow("no birth date: both from the number") << QString() << QDate() << S("男") << womanB << b << S("女");
+    QTest::newRow("from a stored faulty number") << NumberAFaulty << a << S("女") << NumberB << b << S("男");
+    QTest::newRow("a faulty new number changes nothing") << NumberA << a << S("女") << QStringLiteral("110105198001010017") << a
+                                                         << S("女");
+    QTest::newRow("an unfinished number changes nothing") << NumberA << a << S("女") << QStringLiteral("11010519800101") << a
+                                                          << S("女");
+}
+
+// A changed whole number refills the birth date and sex that came from the
+// number before it, and leaves those the operator set.
+void TestEditor::identityRefillsWhatItFilled()
+{
+    QFETCH(QString, storedNumber);
+    QFETCH(QDate, storedBirth);
+    QFETCH(QString, storedSex);
+    QFETCH(QString, typed);
+    QFETCH(QDate, birth);
+    QFETCH(QString, sex);
+    TestDatabase t;
+    QVERIFY(t.ok() && loadFixture(t));
+    TdmData dm;
+    const qint64 id = idOf(t, QStringLiteral("E01"));
+    QVERIFY_SQL(t, QStringLiteral("update t_employee set F_SFZcode = '%1', F_birthDay = '%2', F_sex = '%3' where F_ID = %4")
+                       .arg(storedNumber, storedBirth.isValid() ? storedBirth.toString(Qt::ISODate) : NoDateText, storedSex)
+                       .arg(id));
+    EditorOn e(&dm, id);
+    e.editor.prepare(1);
+    edit(&e.editor, "edtSFZcode")->setText(typed);
+    auto *box = child<DateBox>(&e.editor, "dtpBirthday");
+    QCOMPARE(box->isChecked(), birth.isValid());
+    if (birth.isValid())
+        QCOMPARE(box->date(), birth);
+    QCOMPARE(checkedText(&e.editor, "RadioGroup1"), sex);
+}
+
+// 复制 starts a new employee from the current one's organisational fields;
+// nothing personal of the other person comes along.
+void TestEditor::copyClearsPersonalFields()
+{
+    TestDatabase t;
+    QVERIFY(t.ok() && loadFixture(t));
+    TdmData dm;
+    const qint64 id = idOf(t, QStringLiteral("E04"));   // resigned
+    QBuffer jpeg;
+    jpeg.open(QIODevice::WriteOnly);
+    QVERIFY(testPicture(40, 50).save(&jpeg, "JPEG"));
+    QVERIFY_SQL(t, QStringLiteral("update t_employee set F_SFZcode = '%1', F_birthDay = '1990-03-01', F_sex = '女', "
+                                   "F_homePhone = '010-1234', F_movePhone = '13900000000', F_gongziCode = '6222', "
+                                   "F_address = '北京', F_mem1 = '简历', F_mem2 = '备注', F_imagePath = 'p.jpg', "
+                                   "F_xueli = '本科', F_xuexiao = '北大', F_PYxingshi = '合同工', F_HTqixian = '有', "
+                                   "F_QDdate = '2020-01-01', F_IFhun = '是', F_LZtype = '辞职', F_LZdate = '2024-01-01' "
+                                   "where F_ID = %2")
+                       .arg(NumberA)
+                       .arg(id));
+    QSqlQuery photo(t.db());
+    photo.prepare(QStringLiteral("update t_employee set F_EmpImage = :p where F_ID = :id"));
+    photo.bindValue(QStringLiteral(":p"), jpeg.data());
+    photo.bindValue(QStringLiteral(":id"), id);
+    QVERIFY(photo.exec());
+
+    EditorOn copy(&dm, id);
+    copy.editor.prepare(2);
+    TfrmEmpEdit &e = copy.editor;
+    const auto texts = [&e](std::initializer_list<const char *> names) {
+        QStringList out;
+        for (const char *name : names) {
+            QWidget *w = child(&e, name);
+            if (auto *line = qobject_cast<QLineEdit *>(w))
+                out << line->text();
+            else if (auto *combo = qobject_cast<QComboBox *>(w))
+                out << combo->currentText();
+            else if (auto *memo = qobject_cast<QPlainTextEdit *>(w))
+                out << memo->toPlainText();
+        }
+        return out;
+    };
+    QCOMPARE(texts({"edtcode", "edtname", "edtSFZcode", "edthomephone", "edtmovePhone", "edtGongziCode", "edtAddress",
+                    "Memo1", "Memo2", "edtLZmem"}),
+             QStringList(10));
+    QCOMPARE(texts({"cbeDept", "cbbduty", "cbbXueli", "edtXuexiao", "cbbPYxingshi", "cbbHTqixian"}),
+             (QStringList{Root, S("会计"), S("本科"), S("北大"), S("合同工"), S("有")}));
+    QVERIFY(!child<DateBox>(&e, "dtpBirthday")->isChecked());
+    QVERIFY(child<DateBox>(&e, "dtpQDdate")->isChecked());
+    QCOMPARE(checkedText(&e, "RadioGroup1"), S("男"));
+    QCOMPARE(checkedText(&e, "RadioGroup2"), S("是"));
+    QVERIFY(e.photo().isNull() && e.photoPath().isEmpty());
+    QVERIFY(!child<QCheckBox>(&e, "cbUseFlag")->isChecked());
+    QVERIFY(child(&e, "cbbLZtype")->isHidden());
+
+    // The new person's own number fills his birth date and sex.
+    edit(&e, "edtSFZcode")->setText(NumberB);
+    QCOMPARE(child<DateBox>(&e, "dtpBirthday")->date(), QDate(1980, 1, 1));
+    MessageSpy spy;
+    fillAndSave(&e, QStringLiteral("E60"), S("新同事"), false);
+    QCOMPARE(spy.texts(), QStringList());
+    QCOMPARE(t.column(QStringLiteral("select F_SFZcode || '|' || F_sex || '|' || F_homePhone || '|' || F_dept || '|' || F_xueli "
+                                     "from t_employee where F_code = 'E60'")),
+             QStringList{NumberB + S("|男||") + Root + S("|本科")});
+    QVERIFY(t.scalar(QStringLiteral("select F_EmpImage from t_employee where F_code = 'E60'")).isNull());
+    QCOMPARE(t.scalar(QStringLiteral("select F_useFlag from t_employee where F_code = 'E60'")).toBool(), false);
+}
+
 void TestEditor::keysWalkAndSave()
 {
     TestDatabase t;
@@ -830,6 +1198,8 @@ void TestEditor::keysWalkAndSave()
     e.show();
     QVERIFY(QTest::qWaitForWindowExposed(&e));
     QApplication::setActiveWindow(&e);
+    // Ticked, so that the leaving fields are on the way too.
+    child<QCheckBox>(&e, "cbUseFlag")->setChecked(true);
     edit(&e, "edtcode")->setFocus();
 
     const QStringList fields = {
@@ -1083,6 +1453,81 @@ void TestEditor::viewerPathRules()
              picture);
     SetOpenFileHandler(previous);
     QCOMPARE(spy.texts().size(), 1);
+}
+
+// Run for real: 全屏 and back must keep the viewer's run going, so what 载入
+// or 清空 did before is still there for 保存.
+void TestEditor::viewerFullScreenKeepsTheRun_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("result");   // "passed", "loaded" or empty
+    QTest::newRow("载入, 全屏, Esc, 保存") << QStringList{"load", "full", "esc", "save"} << "loaded";
+    QTest::newRow("清空, 全屏, 保存 in full screen") << QStringList{"clear", "full", "save"} << "";
+    QTest::newRow("载入, 全屏 twice by key and button, 保存") << QStringList{"load", "full", "esc", "full", "esc", "save"} << "loaded";
+    QTest::newRow("载入, 全屏, 取消") << QStringList{"load", "full", "cancel"} << "passed";
+}
+
+void TestEditor::viewerFullScreenKeepsTheRun()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QString, result);
+    QTemporaryDir dir;
+    const QString passed = writePicture(dir, QStringLiteral("a.jpg"), testPicture(64, 48), "JPEG");
+    const QString loaded = writePicture(dir, QStringLiteral("b.bmp"), testPicture(40, 30), "BMP");
+    const OpenFileHandler previousOpen = SetOpenFileHandler([&](QWidget *, const QString &, const QString &, const QString &) {
+        return loaded;
+    });
+    const ModalHandler previousModal = SetModalHandler({});   // the real exec()
+
+    TfrmImageDisp v;
+    QStringList done;
+    QStringList faults;
+    QTimer driver;
+    driver.setInterval(50);
+    connect(&driver, &QTimer::timeout, this, [&] {
+        if (QApplication::activeModalWidget() != &v) {
+            faults << QStringLiteral("viewer not running before ") + steps.value(done.size());
+            driver.stop();
+            return;
+        }
+        const QString step = steps.value(done.size());
+        auto *toolBar = v.findChild<QWidget *>(QStringLiteral("ToolBar1"));
+        if (step == u"load") {
+            v.tbLoadClick();
+        } else if (step == u"clear") {
+            v.tbClearClick();
+        } else if (step == u"full") {
+            v.findChild<QAction *>(QStringLiteral("tbFullScreen"))->trigger();
+            if (!v.isFullScreenMode() || !toolBar->isHidden())
+                faults << QStringLiteral("not in full screen");
+        } else if (step == u"esc") {
+            if (!v.isFullScreen() || v.geometry() != v.screen()->geometry())
+                faults << QStringLiteral("the window does not cover the screen");
+            QTest::keyClick(&v, Qt::Key_Escape);
+            if (v.isFullScreenMode() || toolBar->isHidden())
+                faults << QStringLiteral("Esc did not leave full screen");
+        } else if (step == u"save") {
+            v.tbSaveClick();
+        } else if (step == u"cancel") {
+            v.tbCancelClick();
+        }
+        done << step;
+        if (done.size() == steps.size())
+            driver.stop();
+    });
+    driver.start();
+    QTimer stuck;   // a viewer left running is closed from here
+    stuck.setSingleShot(true);
+    connect(&stuck, &QTimer::timeout, &v, &QDialog::reject);
+    stuck.start(5000);
+    const QString returned = v.ViewPhoto(passed);
+    SetModalHandler(previousModal);
+    SetOpenFileHandler(previousOpen);
+
+    QCOMPARE(faults, QStringList());
+    QCOMPARE(done, steps);
+    QCOMPARE(returned, result == u"passed" ? passed : result == u"loaded" ? loaded : QString());
+    QVERIFY(!v.isFullScreen());
 }
 
 void TestEditor::viewerExport()

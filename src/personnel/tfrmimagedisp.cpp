@@ -7,7 +7,6 @@
 #include "widgets/modal.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
@@ -15,7 +14,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStatusBar>
@@ -237,15 +235,18 @@ void TfrmImageDisp::tbOriginalClick()
 
 void TfrmImageDisp::tbFullScreenClick()
 {
+    if (m_fullScreen)
+        return;
     MainMenu1->hide();
     ToolBar1->hide();
     StatusBar1->hide();
     m_fullScreen = true;
-    // The scroll box reaches two pixels beyond every edge, so no frame shows.
-    const QRect screen = (this->screen() ? this->screen() : QApplication::primaryScreen())->geometry();
-    setWindowFlag(Qt::FramelessWindowHint, true);
-    setGeometry(screen.adjusted(-2, -2, 2, 2));
-    show();
+    // The picture reaches every edge: no frame round the scroll box.
+    m_scrollFrame = ScrollBox1->frameStyle();
+    ScrollBox1->setFrameStyle(QFrame::NoFrame);
+    // A change of window state, not of window flags: new flags re-create the
+    // window, which hides it and so ends the dialog's run as if cancelled.
+    setWindowState(windowState() | Qt::WindowFullScreen);
     showAtLevel(OwnSizeLevel);
 }
 
@@ -254,14 +255,20 @@ void TfrmImageDisp::leaveFullScreen()
     if (!m_fullScreen)
         return;
     m_fullScreen = false;
-    setWindowFlag(Qt::FramelessWindowHint, false);
+    setWindowState(windowState() & ~Qt::WindowFullScreen);
+    ScrollBox1->setFrameStyle(m_scrollFrame);
     MainMenu1->show();
     ToolBar1->show();
     StatusBar1->show();
-    resize(790, 580);
-    DispFormPos(this, 0);
-    show();
     showAtLevel(OwnSizeLevel);
+}
+
+void TfrmImageDisp::done(int result)
+{
+    // Closed from full screen, the window keeps no full-screen state for
+    // whatever reads its geometry or shows it again.
+    leaveFullScreen();
+    QDialog::done(result);
 }
 
 void TfrmImageDisp::tbSaveClick()

@@ -59,6 +59,8 @@ public:
     static const QString LoadFilter;
     static const QString ExportFilter;
 
+    void done(int result) override;
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -70,6 +72,7 @@ private:
     QString m_currentPath;
     int m_zoomLevel = OwnSizeLevel;
     bool m_fullScreen = false;
+    int m_scrollFrame = 0;   // the scroll box's frame, put back on leaving full screen
     QImage m_image;
     QByteArray m_bytes;   // the file or stored bytes the picture came from
 
