@@ -187,6 +187,8 @@ private slots:
     void transferMovesEmployee();
     void failedTransferChangesNothing_data() { TestDatabase::addEngineColumn(); TestDatabase::addEngineRows(); }
     void failedTransferChangesNothing();
+    void salaryChangeFollowsNewest_data() { TestDatabase::addEngineColumn(); TestDatabase::addEngineRows(); }
+    void salaryChangeFollowsNewest();
     void employeeOfAnEvent_data() { TestDatabase::addEngineColumn(); TestDatabase::addEngineRows(); }
     void employeeOfAnEvent();
     void refusalsAndDoubts();
@@ -447,6 +449,62 @@ void TestEventLists::failedTransferChangesNothing()
     QVERIFY(why.contains(QStringLiteral("injected")));
     QCOMPARE(t.scalar(QStringLiteral("select count(*) from t_DDrec")).toInt(), transfers);
     QCOMPARE(t.column(QStringLiteral("select F_dept from t_Employee where F_ID = 1")), QStringList{Finance});
+}
+
+// The newest salary change of an employee sets his basic salary in the same
+// transaction; an older one is history only, and the notice says which
+// change decides.
+void TestEventLists::salaryChangeFollowsNewest()
+{
+    QFETCH(DbEngine, engine);
+    TestDatabase t(engine);
+    QVERIFY2(t.ok(), qPrintable(t.error()));
+    QVERIFY(loadFixture(t));
+    QVERIFY_SQL(t, QStringLiteral("update t_Employee set F_gongZI = 3000"));
+    const EventMember &tx = *EventMembers::find(QStringLiteral("TX"));
+    const auto values = [](const char *date, double after) {
+        return QVariantMap{{QStringLiteral(":empID"), 2}, {QStringLiteral(":TXdate"), QString::fromLatin1(date)},
+                           {QStringLiteral(":reason"), QStringLiteral("晋升")}, {QStringLiteral(":code"), QStringLiteral("1002")},
+                           {QStringLiteral(":name"), QStringLiteral("李四")}, {QStringLiteral(":dept"), Finance},
+                           {QStringLiteral(":beginPrice"), 3000.0}, {QStringLiteral(":endPrice"), after},
+                           {QStringLiteral(":PZemp"), QString()}, {QStringLiteral(":Memo1"), QString()}};
+    };
+    const auto salaries = [&] { return t.column(QStringLiteral("select F_gongZI from t_Employee order by F_ID")); };
+    const auto kept = [](const char *date) {
+        return QStringLiteral("已保存。该员工最近的一次调薪在%1，员工的基本工资以那次调薪为准。").arg(QLatin1String(date));
+    };
+    QString why, notice;
+
+    const qint64 may = EventStore::save(t.db(), tx, 0, values("2006-05-10", 3500.5), &why, &notice);
+    QVERIFY2(may > 0, qPrintable(why));
+    QCOMPARE(notice, QString());
+    QCOMPARE(salaries(), (QStringList{"3000", "3500.5", "3000", "3000"}));
+
+    const qint64 january = EventStore::save(t.db(), tx, 0, values("2006-01-01", 3200), &why, &notice);
+    QVERIFY2(january > 0, qPrintable(why));
+    QCOMPARE(notice, kept("2006-05-10"));
+    QCOMPARE(salaries().at(1), QStringLiteral("3500.5"));
+    QVERIFY2(EventStore::save(t.db(), tx, january, values("2006-01-01", 3300), &why, &notice) == january, qPrintable(why));
+    QCOMPARE(notice, kept("2006-05-10"));
+    QCOMPARE(salaries().at(1), QStringLiteral("3500.5"));
+
+    // The newest moved before the other: the other decides now.
+    QVERIFY2(EventStore::save(t.db(), tx, may, values("2005-12-01", 3500.5), &why, &notice) == may, qPrintable(why));
+    QCOMPARE(notice, kept("2006-01-01"));
+    QCOMPARE(salaries().at(1), QStringLiteral("3300"));
+
+    // The salary's update fails: the change is not kept either.
+    if (engine == DbEngine::Sqlite) {
+        QVERIFY_SQL(t, QStringLiteral("create trigger no_pay before update on t_Employee begin select raise(abort, 'injected'); end"));
+    } else {
+        QVERIFY_SQL(t, QStringLiteral("create function no_pay() returns trigger as $$ begin raise exception 'injected'; end $$ "
+                                      "language plpgsql"));
+        QVERIFY_SQL(t, QStringLiteral("create trigger no_pay before update on t_Employee for each row execute function no_pay()"));
+    }
+    QCOMPARE(EventStore::save(t.db(), tx, 0, values("2006-06-01", 4000), &why, &notice), qint64(0));
+    QVERIFY(why.contains(QStringLiteral("injected")));
+    QCOMPARE(t.scalar(QStringLiteral("select count(*) from t_TXrec where F_empID = 2")).toInt(), 2);
+    QCOMPARE(salaries().at(1), QStringLiteral("3300"));
 }
 
 void TestEventLists::employeeOfAnEvent()

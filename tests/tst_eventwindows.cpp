@@ -8,6 +8,7 @@
 #include "events/eventeditor.h"
 #include "events/eventmanwindow.h"
 #include "events/eventmember.h"
+#include "events/eventstore.h"
 #include "grid/datagrid.h"
 #include "grid/sqlpagemodel.h"
 #include "messagespy.h"
@@ -118,6 +119,7 @@ private slots:
     void deleteRemovesCurrentRowById();
     void navigationButtons();
     void transferEditorMovesEmployee();
+    void backdatedTransferKeepsTheNewer();
     void continuousAdd();
     void editorRefusals();
     void contractEditorCountsMonths();
@@ -391,6 +393,52 @@ void TestEventWindows::transferEditorMovesEmployee()
     QCOMPARE(w.QryTable()->rowCount(), 2);
     QCOMPARE(w.currentValue(QStringLiteral("F_code")).toString(), QStringLiteral("1002"));
     QCOMPARE(w.countText(), QStringLiteral("记录数：2"));
+}
+
+// The old values are the employee's: shown, not typed. A transfer dated
+// before his newest one leaves him where he is, and the operator is told.
+void TestEventWindows::backdatedTransferKeepsTheNewer()
+{
+    Seams seams;
+    MessageSpy spy;
+    const EventMember &m = *EventMembers::find(QStringLiteral("DD"));
+    const QVariantMap newer{{QStringLiteral(":empID"), 1}, {QStringLiteral(":DDdate"), QStringLiteral("2006-05-10")},
+                            {QStringLiteral(":code"), QStringLiteral("1001")}, {QStringLiteral(":name"), QStringLiteral("张三")},
+                            {QStringLiteral(":NewDept"), Personnel}, {QStringLiteral(":NewDuty"), QStringLiteral("经理")},
+                            {QStringLiteral(":DAcode"), QStringLiteral("DA-5")}, {QStringLiteral(":useFlag"), false}};
+    QString why;
+    QVERIFY2(EventStore::save(m_db->db(), m, 0, newer, &why) > 0, qPrintable(why));
+    EventManWindow w(m, m_dm.get());
+    w.FormShow();
+    SetEmployeePicker([](QWidget *) { return QStringLiteral("1001"); });
+    bool ran = false;
+    SetModalHandler([&](QDialog *d) {
+        auto *editor = qobject_cast<EventEditor *>(d);
+        if (!editor)
+            return 0;
+        ran = true;
+        [&] {
+            editor->cbeCodeButtonClick();
+            for (const char *name : {"edtOLDdacode", "edtOLDdept", "edtOLDduty"})
+                QVERIFY2(child<QLineEdit>(editor, name)->isReadOnly(), name);
+            QCOMPARE(child<QLineEdit>(editor, "edtOLDdept")->text(), Personnel);
+            child<QDateEdit>(editor, "dtpDDdate")->setDate(QDate(2006, 1, 1));
+            child<QLineEdit>(editor, "cbeNewDept")->setText(QStringLiteral("\\\\总公司\\销售部"));
+            child<QCheckBox>(editor, "CheckBox1")->setChecked(false);
+            QVERIFY(editor->Button1Click());
+        }();
+        return editor->result();
+    });
+    w.tbNewClick();
+    QVERIFY(ran);
+    QCOMPARE(spy.texts(), QStringList{QStringLiteral("已保存。该员工最近的一次调动在2006-05-10，员工的部门、职务和档案号以那次调动为准。")});
+    QCOMPARE(spy.lastStyle(), int(MessInfo));
+    QCOMPARE(m_db->column(QStringLiteral("select F_dept || '|' || F_duty || '|' || F_DAcode from t_Employee where F_code = '1001'")),
+             QStringList{Personnel + QStringLiteral("|经理|DA-5")});
+    // Where he was on that day: where the newer transfer says he came from.
+    QCOMPARE(m_db->column(QStringLiteral("select F_OLDdept || '|' || F_OLDduty || '|' || F_OLDdacode from t_DDrec "
+                                         "where F_DDdate < '2006-05-01'")),
+             QStringList{Finance + QStringLiteral("|职员|DA-1")});
 }
 
 void TestEventWindows::continuousAdd()

@@ -140,6 +140,8 @@ private slots:
     void transferSave();
     void transferFailureRollsBackBoth_data() { TestDatabase::addEngineColumn(); TestDatabase::addEngineRows(); }
     void transferFailureRollsBackBoth();
+    void backdatedTransfer_data() { TestDatabase::addEngineColumn(); TestDatabase::addEngineRows(); }
+    void backdatedTransfer();
     void pagesFollowTheEmployee();
     void fastMovesGatherIntoOneRead();
     void commandsOnEmptyLists();
@@ -150,6 +152,7 @@ private slots:
     void contractEditor_data() { TestDatabase::addEngineColumn(); TestDatabase::addEngineRows(); }
     void contractEditor();
     void transferEditorMovesTheEmployee();
+    void salaryEditorMovesTheSalary();
     void rewardRevocationDate();
     void reportListsComeFromTheArea();
     void layoutsLoadAtFirstShowing();
@@ -296,6 +299,57 @@ void TestHistory::transferFailureRollsBackBoth()
         QCOMPARE(t.scalar(QStringLiteral("select F_dept from t_employee where F_ID = :id"), {{QStringLiteral(":id"), emp}}).toString(),
                  S("\\\\总公司\\销售部"));
     }
+}
+
+// A transfer dated before the employee's newest one is kept as history: the
+// employee stays where the newest put him, the operator is told, and the
+// record's old values are where he was at its date.
+void TestHistory::backdatedTransfer()
+{
+    QFETCH(DbEngine, engine);
+    TestDatabase t(engine);
+    QVERIFY2(t.ok() && loadEmployees(t), qPrintable(t.error()));
+    const qint64 emp = employeeId(t, "E01");
+    const auto employeeRow = [&] {
+        return t.column(QStringLiteral("select F_dept || '|' || F_duty || '|' || F_DAcode from t_employee where F_ID = :id"),
+                        {{QStringLiteral(":id"), emp}});
+    };
+    TransferRecord newest;
+    newest.empId = emp;
+    newest.code = QStringLiteral("E01");
+    newest.date = QDate(2024, 9, 1);
+    newest.newDept = S("\\\\总公司\\生产部");
+    newest.newDuty = S("工人");
+    newest.daCode = QStringLiteral("DA-10");
+    QString why, notice;
+    QVERIFY2(TransferStore::save(t.db(), newest, &why, &notice) > 0, qPrintable(why));
+    QCOMPARE(notice, QString());
+
+    TransferRecord older = newest;
+    older.date = QDate(2024, 3, 1);
+    older.newDept = S("\\\\总公司\\销售部");
+    older.newDuty = S("经理");
+    older.daCode = QStringLiteral("DA-9");
+    const qint64 id = TransferStore::save(t.db(), older, &why, &notice);
+    QVERIFY2(id > 0, qPrintable(why));
+    QCOMPARE(notice, S("已保存。该员工最近的一次调动在2024-09-01，员工的部门、职务和档案号以那次调动为准。"));
+    QCOMPARE(employeeRow(), QStringList{S("\\\\总公司\\生产部|工人|DA-10")});
+    QCOMPARE(t.column(QStringLiteral("select F_OLDdept || '|' || F_OLDduty || '|' || F_OLDdacode from t_DDrec where F_ID = :id"),
+                      {{QStringLiteral(":id"), id}}),
+             QStringList{S("\\\\总公司\\财务部|会计|DA-E01")});
+
+    // Changing the older one again says so too; a transfer on the newest's
+    // own day, entered after it, is the newest and moves him.
+    older.id = id;
+    older.newDuty = S("主管");
+    QVERIFY2(TransferStore::save(t.db(), older, &why, &notice) == id, qPrintable(why));
+    QVERIFY(!notice.isEmpty());
+    QCOMPARE(employeeRow(), QStringList{S("\\\\总公司\\生产部|工人|DA-10")});
+    TransferRecord sameDay = newest;
+    sameDay.newDuty = S("组长");
+    QVERIFY2(TransferStore::save(t.db(), sameDay, &why, &notice) > 0, qPrintable(why));
+    QCOMPARE(notice, QString());
+    QCOMPARE(employeeRow(), QStringList{S("\\\\总公司\\生产部|组长|DA-10")});
 }
 
 void TestHistory::pagesFollowTheEmployee()
@@ -627,6 +681,39 @@ void TestHistory::transferEditorMovesTheEmployee()
     QCOMPARE(spy.lastStyle(), int(MessError));
     QCOMPARE(count(f.t, QStringLiteral("t_DDrec")), 1);
     QCOMPARE(f.t.scalar(QStringLiteral("select F_dept from t_employee where F_ID = :e"), e1).toString(), S("\\\\总公司\\销售部"));
+}
+
+// The salary page's editor: the newest salary change sets the employee's
+// basic salary in the same save; an older one is kept as history and the
+// operator is told which change decides.
+void TestHistory::salaryEditorMovesTheSalary()
+{
+    Fixture f(DbEngine::Sqlite, QStringLiteral("update t_employee set F_gongZI = 3000"));
+    QVERIFY2(f.ok(), qPrintable(f.t.error()));
+    f.select("E01");
+    f.area->showPage(5);
+    const QVariantMap e1{{QStringLiteral(":e"), employeeId(f.t, "E01")}};
+    const auto salary = [&] { return f.t.scalar(QStringLiteral("select F_gongZI from t_employee where F_ID = :e"), e1).toDouble(); };
+    MessageSpy spy;
+    const auto add = [&](const QDate &date, double after) {
+        ModalGuard modal([&](TfrmHistoryEdit *e) {
+            e->CheckBox1->setChecked(false);
+            field<DateBox>(e, "dtpTXdate")->setDate(date);
+            field<QDoubleSpinBox>(e, "ceEndPrice")->setValue(after);
+            return e->Button1Click() ? 1 : -1;
+        });
+        f.trigger("Action21");
+    };
+    add(QDate(2024, 5, 1), 3500);
+    QCOMPARE(spy.texts(), QStringList());
+    QCOMPARE(salary(), 3500.0);
+    add(QDate(2024, 1, 1), 3200);
+    QCOMPARE(spy.texts(), QStringList{S("已保存。该员工最近的一次调薪在2024-05-01，员工的基本工资以那次调薪为准。")});
+    QCOMPARE(spy.lastStyle(), int(MessInfo));
+    QCOMPARE(salary(), 3500.0);
+    QCOMPARE(f.area->list(5)->rowCount(), 2);
+    // The other employees keep theirs.
+    QCOMPARE(f.t.column(QStringLiteral("select F_gongZI from t_employee where F_ID <> :e"), e1), (QStringList{"3000", "3000"}));
 }
 
 void TestHistory::rewardRevocationDate()

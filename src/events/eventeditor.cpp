@@ -4,12 +4,14 @@
 #include "app/nodate.h"
 #include "app/showmess.h"
 #include "app/tdmdata.h"
+#include "db/fieldcaptions.h"
 #include "events/eventmanwindow.h"
 #include "events/eventmember.h"
 #include "events/eventstore.h"
 #include "grid/datagrid.h"
 #include "widgets/chooseredit.h"
 #include "widgets/codecombobox.h"
+#include "widgets/columnlengths.h"
 #include "widgets/datebox.h"
 #include "widgets/desktop.h"
 #include "widgets/employeepicker.h"
@@ -156,7 +158,12 @@ void EventEditor::buildFields()
         w->setObjectName(f.control);
         if (f.tinted)
             w->setStyleSheet(Tint);
+        if (auto *line = qobject_cast<QLineEdit *>(w); line && f.readOnly) {
+            line->setReadOnly(true);
+            line->setFocusPolicy(Qt::ClickFocus);   // Enter and Tab pass it by
+        }
         m_controls.insert(f.control, w);
+        LimitToColumn(w, m_member.table, f.column);
         if (f.kind == K::Memo)
             continue;   // below the short fields, full width
 
@@ -558,12 +565,16 @@ bool EventEditor::Button1Click()
     }
     values.insert(QStringLiteral(":empID"), empId);
 
-    const qint64 saved = EventStore::save(db, m_member, recordId, values);
+    QString notice;
+    QString why;
+    const qint64 saved = EventStore::save(db, m_member, recordId, values, &why, &notice);
     if (saved <= 0) {
-        ShowMess(SaveFailedText, MessError);
+        ShowMess(SaveFailureText(m_member.table, why, SaveFailedText), MessError);
         return false;
     }
     m_window.reopenAndLocate(saved);
+    if (!notice.isEmpty())
+        ShowMess(notice, MessInfo);   // an older record: the employee follows the newest
     if (m_editMode || !CheckBox1->isChecked()) {
         accept();
         return true;

@@ -103,6 +103,13 @@ EventField e(const char *caption, const char *control, const char *column, const
     return x;
 }
 
+// A box that only shows what the lookup filled in.
+EventField shownOnly(EventField x)
+{
+    x.readOnly = true;
+    return x;
+}
+
 EventField exact(EventField x)
 {
     x.exact = true;
@@ -239,9 +246,11 @@ EventMember transfers()
     m.fields = {f("调动日期：", "dtpDDdate", K::Date, "F_DDdate", ":DDdate"),
                 f("员工编号：", "cbeCode", K::EmpCode, "F_code", ":code"),
                 e("员工名称：", "edtName", "F_name", ":name", "F_name"),
-                e("原档案号：", "edtOLDdacode", "F_OLDdacode", ":OLDdacode", "F_DAcode"),
-                e("原 部 门：", "edtOLDdept", "F_OLDdept", ":OLDdept", "F_dept"),
-                e("原 职 务：", "edtOLDduty", "F_OLDduty", ":OLDduty", "F_duty"),
+                // The old values are the employee's, read again when a new
+                // record is saved and kept as stored when one is changed.
+                shownOnly(e("原档案号：", "edtOLDdacode", "F_OLDdacode", ":OLDdacode", "F_DAcode")),
+                shownOnly(e("原 部 门：", "edtOLDdept", "F_OLDdept", ":OLDdept", "F_dept")),
+                shownOnly(e("原 职 务：", "edtOLDduty", "F_OLDduty", ":OLDduty", "F_duty")),
                 f("新 部 门：", "cbeNewDept", K::DeptPath, "F_NewDept", ":NewDept"),
                 d("新 职 务：", "cbbNewDuty", "F_NewDuty", ":NewDuty", "duty"),
                 f("新档案号：", "edtDAcode", K::Text, "F_DAcode", ":DAcode"),

@@ -70,6 +70,7 @@ struct EventField {
     QString dictType;            // Dict
     QString fillFrom;            // t_Employee column the employee lookup fills it from
     bool tinted = false;         // light cyan background
+    bool readOnly = false;       // shown, not typed into (the save reads its value itself)
     bool exact = false;          // stored exactly as typed (not trimmed)
     QString onText, offText;     // CheckText
     bool startTicked = false;    // CheckText / CheckBool start value of a new record

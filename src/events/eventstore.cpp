@@ -3,9 +3,11 @@
 #include "app/contractmonths.h"
 #include "app/likepattern.h"
 #include "app/nodate.h"
+#include "app/datachanges.h"
 #include "app/sqldialect.h"
 #include "app/writetransaction.h"
 #include "events/eventmember.h"
+#include "personnel/newestrecord.h"
 #include "personnel/transferstore.h"
 
 #include <QDate>
@@ -96,7 +98,8 @@ QString updateSql(const EventMember &m)
     return QStringLiteral("update %1 set %2 where F_ID = :ID").arg(m.table, sets.join(u','));
 }
 
-qint64 save(const QSqlDatabase &db, const EventMember &m, qint64 id, const QVariantMap &values, QString *error)
+qint64 save(const QSqlDatabase &db, const EventMember &m, qint64 id, const QVariantMap &values, QString *error,
+            QString *notice)
 {
     if (m.isTransfer()) {
         TransferRecord r;
@@ -112,15 +115,25 @@ qint64 save(const QSqlDatabase &db, const EventMember &m, qint64 id, const QVari
         r.pzEmp = values.value(QStringLiteral(":PZemp")).toString();
         r.memo2 = values.value(QStringLiteral(":Memo2")).toString();
         r.useFlag = values.value(QStringLiteral(":useFlag")).toBool();
-        return TransferStore::save(db, r, error);
+        return TransferStore::save(db, r, error, notice);
     }
 
+    // A salary change moves the employee's salary by the newest-decides rule.
+    const NewestRule *rule = NewestRecord::ruleOf(m.table);
+    const qint64 empId = values.value(QStringLiteral(":empID")).toLongLong();
     qint64 savedId = id;
     QString why;
     const bool ok = WriteTransaction::run(
         db,
         [&](WriteTransaction &tx) {
             QVariantMap bound = values;
+            bool wasNewest = false;
+            if (rule && id > 0) {
+                const std::optional<bool> newest = NewestRecord::isNewest(tx, *rule, empId, id);
+                if (!newest)
+                    return false;
+                wasNewest = *newest;
+            }
             QSqlQuery q(tx.database());
             if (id > 0) {
                 bound.insert(QStringLiteral(":ID"), id);
@@ -136,14 +149,14 @@ qint64 save(const QSqlDatabase &db, const EventMember &m, qint64 id, const QVari
                     tx.fail(QSqlError(QStringLiteral("该记录已被删除"), QString(), QSqlError::StatementError));
                     return false;
                 }
-                return true;
+            } else {
+                savedId = SqlDialect::of(tx.database()).lastInsertId(q, tx.database());
+                if (savedId <= 0) {
+                    tx.fail(QSqlError(QStringLiteral("新记录的编号读不到"), QString(), QSqlError::StatementError));
+                    return false;
+                }
             }
-            savedId = SqlDialect::of(tx.database()).lastInsertId(q, tx.database());
-            if (savedId <= 0) {
-                tx.fail(QSqlError(QStringLiteral("新记录的编号读不到"), QString(), QSqlError::StatementError));
-                return false;
-            }
-            return true;
+            return !rule || NewestRecord::apply(tx, *rule, empId, savedId, wasNewest, notice);
         },
         &why);
     if (!ok) {
@@ -151,6 +164,8 @@ qint64 save(const QSqlDatabase &db, const EventMember &m, qint64 id, const QVari
             *error = why;
         return 0;
     }
+    if (rule)
+        DataChanges::announce(DataChanges::Employees);   // the salary may have moved
     return savedId;
 }
 

@@ -31,10 +31,12 @@ QString updateSql(const EventMember &member);
 
 // Inserts (id 0) or updates the record in one transaction; `values` holds one
 // value per parameter of the member's fields and ":empID". Transfers go
-// through TransferStore. Returns the record's F_ID, or 0 with the engine's
-// message in *error (nothing written then).
+// through TransferStore; a transfer or salary change that is its employee's
+// newest also moves the employee (NewestRecord), and when it is not, *notice
+// says which record decides. Returns the record's F_ID, or 0 with the
+// engine's message in *error (nothing written then).
 qint64 save(const QSqlDatabase &db, const EventMember &member, qint64 id, const QVariantMap &values,
-            QString *error = nullptr);
+            QString *error = nullptr, QString *notice = nullptr);
 
 // A reason the values cannot be saved as they are (shown as a warning), or empty.
 QString refusal(const EventMember &member, const QVariantMap &values);

@@ -2,6 +2,7 @@
 target_sources(hrcore PRIVATE
     personnel/employeerecord.cpp
     personnel/employeesave.cpp
+    personnel/newestrecord.cpp
     personnel/employeepickerquery.cpp
 )
 target_sources(hrui PRIVATE

@@ -132,11 +132,12 @@ QVariantMap EmployeeRecord::values() const
         const QString column = QString::fromLatin1(f.column);
         const QString param = QString::fromLatin1(f.param);
         switch (f.kind) {
+        // An empty text is stored empty, never NULL (a condition "= ''" finds it).
         case Kind::Text:
-            out.insert(param, text(column).trimmed());
+            out.insert(param, text(column).trimmed().isEmpty() ? QStringLiteral("") : text(column).trimmed());
             break;
         case Kind::Memo:
-            out.insert(param, text(column));
+            out.insert(param, text(column).isEmpty() ? QStringLiteral("") : text(column));
             break;
         case Kind::Date:
             out.insert(param, StoredDate(date(column).isValid(), date(column)).toString(QStringLiteral("yyyy-MM-dd")));

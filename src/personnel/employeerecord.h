@@ -47,7 +47,7 @@ public:
     // The statements, with one ":param" per field (and ":ID" in the update).
     static QString insertSql();
     static QString updateSql();
-    // The values to bind: texts trimmed (memos as typed), dates as yyyy-MM-dd
+    // The values to bind: texts trimmed (memos as typed; empty, never NULL), dates as yyyy-MM-dd
     // with 1900-08-14 for no date, an empty salary as NULL, no photo as a
     // NULL picture.
     QVariantMap values() const;

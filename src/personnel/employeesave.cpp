@@ -4,6 +4,7 @@
 #include "app/showmess.h"
 #include "app/sqldialect.h"
 #include "app/writetransaction.h"
+#include "db/fieldcaptions.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -33,7 +34,8 @@ std::optional<bool> heldByOther(const QSqlDatabase &db, const char *column, cons
 
 Result failed(const QString &why)
 {
-    ShowMess(FailedText, MessError);
+    // A value refused for its size names its field rather than the connection.
+    ShowMess(SaveFailureText(QStringLiteral("t_Employee"), why, FailedText), MessError);
     return {Failed, 0, why};
 }
 
@@ -44,22 +46,28 @@ QString nameRepeatedText(const QString &name)
     return QStringLiteral("员工名称“") + name + QStringLiteral("”重复，重新输入吗？");
 }
 
-QStringList identityQuestions(const EmployeeRecord &record)
+QStringList identityQuestions(const EmployeeRecord &record, const EmployeeRecord *stored)
 {
     const IdentityNumber number = IdentityNumber::parse(record.text(QStringLiteral("F_SFZcode")));
     if (number.problem() == IdentityNumber::Empty)
         return {};
+    // Compared as read, so that a stored 15-digit number saved widened, or an
+    // x saved as X, is the same number.
+    const bool numberChanged =
+        !stored || IdentityNumber::parse(stored->text(QStringLiteral("F_SFZcode"))).number() != number.number();
     if (!number.isValid())
-        return {number.problemText() + Go};
+        return numberChanged ? QStringList{number.problemText() + Go} : QStringList{};
     QStringList out;
     const QDate birth = record.date(QStringLiteral("F_birthDay"));
-    if (birth.isValid() && birth != number.birthDate()) {
+    const bool birthChanged = numberChanged || birth != stored->date(QStringLiteral("F_birthDay"));
+    if (birthChanged && birth.isValid() && birth != number.birthDate()) {
         out << QStringLiteral("身份证号中的出生日期是%1，与出生日期%2不符")
                        .arg(number.birthDate().toString(QStringLiteral("yyyy-MM-dd")), birth.toString(QStringLiteral("yyyy-MM-dd")))
                    + Go;
     }
     const QString sex = record.text(QStringLiteral("F_sex")).trimmed();
-    if (!sex.isEmpty() && sex != number.sexText())
+    const bool sexChanged = numberChanged || sex != stored->text(QStringLiteral("F_sex")).trimmed();
+    if (sexChanged && !sex.isEmpty() && sex != number.sexText())
         out << QStringLiteral("身份证号表明性别是%1，与所选性别%2不符").arg(number.sexText(), sex) + Go;
     return out;
 }
@@ -87,7 +95,11 @@ Result save(const QSqlDatabase &db, const EmployeeRecord &record)
     // Equal names are allowed: only a yes sends the operator back to the box.
     if (*nameTaken && ShowMess(nameRepeatedText(name), MessQuestion) == MessYes)
         return {NameRepeated, 0, {}};
-    for (const QString &question : identityQuestions(record)) {
+    // Asked about what this save changes, not again about what is stored.
+    std::optional<EmployeeRecord> stored;
+    if (record.id > 0)
+        stored = EmployeeRecord::read(db, record.id);
+    for (const QString &question : identityQuestions(record, stored ? &*stored : nullptr)) {
         if (ShowMess(question, MessQuestion) != MessYes)
             return {IdentityDoubted, 0, {}};
     }

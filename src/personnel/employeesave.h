@@ -32,8 +32,12 @@ inline const QString FailedText = QStringLiteral("保存失败，请检测数据
 QString nameRepeatedText(const QString &name);
 
 // The questions an identity number raises against the record's birth date
-// and sex ("…，仍然保存吗？"); none for an empty or agreeing number.
-QStringList identityQuestions(const EmployeeRecord &record);
+// and sex ("…，仍然保存吗？"); none for an empty or agreeing number. With the
+// stored record of a changed employee, only what the operator changed is
+// questioned: a faulty number saved again as it was stored asks nothing, and
+// a disagreement is asked about when the number, the birth date or the sex
+// in it was changed.
+QStringList identityQuestions(const EmployeeRecord &record, const EmployeeRecord *stored = nullptr);
 
 // record.id > 0 changes that employee, 0 adds one.
 Result save(const QSqlDatabase &db, const EmployeeRecord &record);

@@ -10,6 +10,7 @@
 #include "personnel/tfrmimagedisp.h"
 #include "widgets/chooseredit.h"
 #include "widgets/codecombobox.h"
+#include "widgets/columnlengths.h"
 #include "widgets/datebox.h"
 #include "widgets/keyfilter.h"
 #include "widgets/modal.h"
@@ -94,6 +95,15 @@ TfrmEmpEdit::TfrmEmpEdit(TdmData *dm, QWidget *parent)
     setObjectName(QStringLiteral("frmEmpEdit"));
     setWindowTitle(QStringLiteral("员工档案资料"));
     buildForm();
+    LimitToColumns(this, QStringLiteral("t_Employee"),
+                   {{"edtcode", "F_code"},           {"edtname", "F_name"},           {"cbeDept", "F_dept"},
+                    {"cbbduty", "F_duty"},           {"cbbminzu", "F_minzu"},         {"cbbZZmianmao", "F_ZZmianmao"},
+                    {"cbbXueliLB", "F_xueliLB"},     {"cbbXueli", "F_xueli"},         {"edtDAcode", "F_DAcode"},
+                    {"cbbJishuZC", "F_jishuZC"},     {"edtXuexiao", "F_xuexiao"},     {"edtZhuanye", "F_zhuanye"},
+                    {"edtjiguan", "F_jiguan"},       {"edthomephone", "F_homePhone"}, {"edtmovePhone", "F_movePhone"},
+                    {"edtAddress", "F_address"},     {"edtSFZcode", "F_SFZcode"},     {"cbbLaiyuan", "F_laiyuan"},
+                    {"cbbPYxingshi", "F_PYxingshi"}, {"edtGongziCode", "F_gongziCode"}, {"cbbLZtype", "F_LZtype"},
+                    {"cbbHTqixian", "F_HTqixian"}});
 
     KeyFilter *keys = KeyFilter::install(this);
     keys->onSave([this] {
@@ -338,6 +348,7 @@ void TfrmEmpEdit::buildForm()
         setTabOrder(order[i - 1], order[i]);
 
     connect(edtSFZcode, &QLineEdit::textChanged, this, &TfrmEmpEdit::edtSFZcodeChange);
+    connect(cbUseFlag, &QCheckBox::toggled, this, &TfrmEmpEdit::cbUseFlagClick);
     connect(edtSFZcode, &QLineEdit::editingFinished, this, &TfrmEmpEdit::edtSFZcodeExit);
 }
 
@@ -358,6 +369,7 @@ void TfrmEmpEdit::prepare(int mode)
     case 2:
         SetMode(false);
         LoadFields(true);
+        clearPersonalFields();
         break;
     default:
         SetMode(false);
@@ -430,6 +442,7 @@ void TfrmEmpEdit::LoadFields(bool fromCurrent)
         const QSignalBlocker quiet(edtSFZcode);
         edtSFZcode->setText(text("F_SFZcode"));
     }
+    m_lastNumber = IdentityNumber::parse(text("F_SFZcode"));
     setDateBox(dtpBegin, date("F_beginDate"));
     cbbLaiyuan->setCurrentText(text("F_laiyuan"));
     cbbPYxingshi->setCurrentText(text("F_PYxingshi"));
@@ -445,9 +458,8 @@ void TfrmEmpEdit::LoadFields(bool fromCurrent)
         setDateBox(dtpLZdate, QDate());
         edtLZmem->clear();
     }
-    // Shown for a resigned employee (and for a blank new record); ticking the
-    // box by hand afterwards does not change it.
-    showLeavingFields(!r || e.useFlag());
+    // Shown while the employee is resigned; cbUseFlagClick follows the box.
+    showLeavingFields(e.useFlag());
     setDateBox(dtpQDdate, date("F_QDdate"));
     cbbHTqixian->setCurrentText(text("F_HTqixian"));
     setDateBox(dtpEndDate, date("F_endDate"));
@@ -468,6 +480,38 @@ void TfrmEmpEdit::showLeavingFields(bool shown)
 {
     for (QWidget *w : m_leaving)
         w->setVisible(shown);
+}
+
+void TfrmEmpEdit::cbUseFlagClick()
+{
+    showLeavingFields(cbUseFlag->isChecked());
+}
+
+void TfrmEmpEdit::clearPersonalFields()
+{
+    // Department, post, education, employment form and contract stay: the
+    // usual reason to copy is a colleague of the same kind.
+    edtcode->clear();
+    edtname->clear();
+    choose(m_sex, QStringLiteral("男"));
+    {
+        const QSignalBlocker quiet(edtSFZcode);
+        edtSFZcode->clear();
+    }
+    m_lastNumber = IdentityNumber();
+    setDateBox(dtpBirthday, QDate());
+    edthomephone->clear();
+    edtmovePhone->clear();
+    edtGongziCode->clear();
+    edtAddress->clear();
+    Memo1->clear();
+    Memo2->clear();
+    clearPhotoClick();
+    // A new employee has not left.
+    cbUseFlag->setChecked(false);
+    cbbLZtype->setCurrentText(QString());
+    setDateBox(dtpLZdate, QDate());
+    edtLZmem->clear();
 }
 
 void TfrmEmpEdit::showPhoto()
@@ -515,9 +559,11 @@ EmployeeRecord TfrmEmpEdit::record() const
     set("F_gongziCode", edtGongziCode->text());
     r.setSalary(ceGongZi->value());
     r.setUseFlag(cbUseFlag->isChecked());
-    set("F_LZtype", cbbLZtype->currentText());
-    setDate("F_LZdate", dtpLZdate);
-    set("F_LZmem", edtLZmem->text());
+    // A working employee has no leaving details, whatever the hidden boxes hold.
+    const bool resigned = cbUseFlag->isChecked();
+    set("F_LZtype", resigned ? cbbLZtype->currentText() : QString());
+    r.setDate(QStringLiteral("F_LZdate"), resigned ? dateOf(dtpLZdate) : QDate());
+    set("F_LZmem", resigned ? edtLZmem->text() : QString());
     setDate("F_QDdate", dtpQDdate);
     set("F_HTqixian", cbbHTqixian->currentText());
     setDate("F_endDate", dtpEndDate);
@@ -629,11 +675,21 @@ void TfrmEmpEdit::edtSFZcodeChange()
     if (typed.size() != 18)
         return;
     const IdentityNumber number = IdentityNumber::parse(typed);
-    if (!number.isValid() || dtpBirthday->isChecked())
+    if (!number.isValid())
         return;
-    dtpBirthday->setDate(number.birthDate());
-    dtpBirthday->setChecked(true);
-    choose(m_sex, number.sexText());
+    // A birth date and sex the operator set stay; those that came from the
+    // number the box held before follow the new one.
+    const bool birthFromNumber = !dtpBirthday->isChecked()
+                                 || (m_lastNumber.birthDate().isValid() && dtpBirthday->date() == m_lastNumber.birthDate());
+    const bool sexFromNumber = !dtpBirthday->isChecked()
+                               || (!m_lastNumber.sexText().isEmpty() && pick(m_sex) == m_lastNumber.sexText());
+    m_lastNumber = number;
+    if (birthFromNumber) {
+        dtpBirthday->setDate(number.birthDate());
+        dtpBirthday->setChecked(true);
+    }
+    if (sexFromNumber)
+        choose(m_sex, number.sexText());
 }
 
 void TfrmEmpEdit::edtSFZcodeExit()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/identitynumber.h"
+
 #include <QByteArray>
 #include <QDialog>
 #include <QImage>
@@ -53,6 +55,7 @@ public:
     void loadPhotoClick();           // 载入图片, a double-click on the photo
     void clearPhotoClick();          // 清空显示
     void edtSFZcodeChange();         // fills birth date and sex from a complete number
+    void cbUseFlagClick();           // 离职否: the leaving fields shown while it is ticked
     void edtSFZcodeExit();           // a 15-digit number is shown widened
 
     bool editMode() const { return m_editMode; }
@@ -69,6 +72,8 @@ public:
 private:
     void buildForm();
     void showLeavingFields(bool shown);
+    // Copying: the new employee keeps the organisational fields only.
+    void clearPersonalFields();
     void showPhoto();
     qint64 currentId() const;
 
@@ -80,6 +85,7 @@ private:
     QString m_photoPath;
     QImage m_photo;
     QByteArray m_photoBytes;      // what the photo was read from (stored or file bytes)
+    IdentityNumber m_lastNumber;  // the last whole number the box held (loaded or typed)
 
     QLineEdit *edtcode, *edtname, *edtDAcode, *edtXuexiao, *edtZhuanye, *edtjiguan, *edthomephone, *edtmovePhone,
         *edtAddress, *edtSFZcode, *edtGongziCode, *edtLZmem;

@@ -1,7 +1,9 @@
 #include "personnel/transferstore.h"
 
+#include "app/datachanges.h"
 #include "app/sqldialect.h"
 #include "app/writetransaction.h"
+#include "personnel/newestrecord.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -28,7 +30,7 @@ QVariantMap recordValues(const TransferRecord &r)
 
 } // namespace
 
-qint64 TransferStore::save(const QSqlDatabase &db, const TransferRecord &record, QString *error)
+qint64 TransferStore::save(const QSqlDatabase &db, const TransferRecord &record, QString *error, QString *notice)
 {
     qint64 savedId = record.id;
     QString why;
@@ -51,6 +53,21 @@ qint64 TransferStore::save(const QSqlDatabase &db, const TransferRecord &record,
                 values.insert(QStringLiteral(":OLDdept"), emp.value(0).toString());
                 values.insert(QStringLiteral(":OLDduty"), emp.value(1).toString());
                 values.insert(QStringLiteral(":OLDdacode"), emp.value(2).toString());
+                // A backdated transfer: the employee already carries a later
+                // one's values, and where he was at this date is what the
+                // next later transfer says he came from.
+                QSqlQuery later(tx.database());
+                later.prepare(QStringLiteral("select F_OLDdept, F_OLDduty, F_OLDdacode from t_DDrec "
+                                             "where F_empID = :emp and F_DDdate > :date order by F_DDdate, F_ID limit 1"));
+                later.bindValue(QStringLiteral(":emp"), record.empId);
+                later.bindValue(QStringLiteral(":date"), values.value(QStringLiteral(":DDdate")));
+                if (!tx.exec(later))
+                    return false;
+                if (later.next()) {
+                    values.insert(QStringLiteral(":OLDdept"), later.value(0).toString());
+                    values.insert(QStringLiteral(":OLDduty"), later.value(1).toString());
+                    values.insert(QStringLiteral(":OLDdacode"), later.value(2).toString());
+                }
                 values.insert(QStringLiteral(":editDate"), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
                 QSqlQuery insert(tx.database());
                 insert.prepare(QStringLiteral(
@@ -67,13 +84,11 @@ qint64 TransferStore::save(const QSqlDatabase &db, const TransferRecord &record,
                     return false;
                 }
             } else {
-                QSqlQuery before(tx.database());
-                before.prepare(QStringLiteral("select F_ID from t_DDrec where F_empID = :emp "
-                                              "order by F_DDdate desc, F_ID desc limit 1"));
-                before.bindValue(QStringLiteral(":emp"), record.empId);
-                if (!tx.exec(before))
+                const std::optional<bool> newest =
+                    NewestRecord::isNewest(tx, *NewestRecord::ruleOf(QStringLiteral("t_DDrec")), record.empId, record.id);
+                if (!newest)
                     return false;
-                wasNewest = before.next() && before.value(0).toLongLong() == record.id;
+                wasNewest = *newest;
                 values.insert(QStringLiteral(":ID"), record.id);
                 QSqlQuery update(tx.database());
                 update.prepare(QStringLiteral(
@@ -89,23 +104,8 @@ qint64 TransferStore::save(const QSqlDatabase &db, const TransferRecord &record,
                     return false;
                 }
             }
-            // Only the newest transfer decides where the employee is now: the
-            // saved one when it is the newest; when a change made the saved one
-            // older than another, the employee takes that other's values.
-            QSqlQuery newest(tx.database());
-            newest.prepare(QStringLiteral("select F_ID, F_NewDept, F_NewDuty, F_DAcode from t_DDrec where F_empID = :emp "
-                                          "order by F_DDdate desc, F_ID desc limit 1"));
-            newest.bindValue(QStringLiteral(":emp"), record.empId);
-            if (!tx.exec(newest))
-                return false;
-            if (!newest.next() || (newest.value(0).toLongLong() != savedId && !wasNewest))
-                return true;
-            return tx.exec(QStringLiteral("update t_Employee set F_DAcode = :DAcode, F_dept = :dept, F_duty = :duty "
-                                          "where F_ID = :emp"),
-                           {{QStringLiteral(":DAcode"), newest.value(3).toString()},
-                            {QStringLiteral(":dept"), newest.value(1).toString()},
-                            {QStringLiteral(":duty"), newest.value(2).toString()},
-                            {QStringLiteral(":emp"), record.empId}});
+            return NewestRecord::apply(tx, *NewestRecord::ruleOf(QStringLiteral("t_DDrec")), record.empId, savedId,
+                                       wasNewest, notice);
         },
         &why);
     if (!ok) {
@@ -113,5 +113,6 @@ qint64 TransferStore::save(const QSqlDatabase &db, const TransferRecord &record,
             *error = why;
         return 0;
     }
+    DataChanges::announce(DataChanges::Employees);
     return savedId;
 }

@@ -26,11 +26,13 @@ namespace TransferStore {
 // Inserts or updates the record and, in the same transaction, gives the
 // employee the record's department, post and file number (empty ones
 // included). A new record takes the employee's values before the transfer as
-// its old values; an update keeps the old values stored with it. Only the
-// employee's newest transfer (by date, then by F_ID) moves him: changing an
-// older one never sets him back. Returns the record's F_ID, or 0 with the
-// engine's message in *error (nothing changed then; also when the record to
-// change no longer exists).
-qint64 save(const QSqlDatabase &db, const TransferRecord &record, QString *error = nullptr);
+// its old values (a backdated one: what the next later transfer says he came
+// from); an update keeps the old values stored with it. Only the employee's
+// newest transfer (by date, then by F_ID) moves him: changing an older one
+// never sets him back, and *notice then says which one decides
+// (NewestRecord). Returns the record's F_ID, or 0 with the engine's message
+// in *error (nothing changed then; also when the record to change no longer
+// exists).
+qint64 save(const QSqlDatabase &db, const TransferRecord &record, QString *error = nullptr, QString *notice = nullptr);
 
 } // namespace TransferStore

@@ -1,7 +1,9 @@
 #include "personnel/history/historystore.h"
 
+#include "app/datachanges.h"
 #include "app/sqldialect.h"
 #include "app/writetransaction.h"
+#include "personnel/newestrecord.h"
 #include "personnel/transferstore.h"
 
 #include <QDate>
@@ -9,7 +11,8 @@
 
 namespace {
 
-qint64 saveTransfer(const QSqlDatabase &db, qint64 id, const QVariantMap &v, const QVariantMap &employee, QString *error)
+qint64 saveTransfer(const QSqlDatabase &db, qint64 id, const QVariantMap &v, const QVariantMap &employee, QString *error,
+                    QString *notice)
 {
     TransferRecord r;
     r.id = id;
@@ -24,16 +27,16 @@ qint64 saveTransfer(const QSqlDatabase &db, qint64 id, const QVariantMap &v, con
     r.pzEmp = v.value(QStringLiteral("F_PZemp")).toString();
     r.memo2 = v.value(QStringLiteral("F_Memo2")).toString();
     r.useFlag = v.value(QStringLiteral("F_useFlag")).toBool();
-    return TransferStore::save(db, r, error);
+    return TransferStore::save(db, r, error, notice);
 }
 
 } // namespace
 
 qint64 HistoryStore::save(const QSqlDatabase &db, const HistoryMember &member, qint64 id, const QVariantMap &values,
-                          const QVariantMap &employee, QString *error)
+                          const QVariantMap &employee, QString *error, QString *notice)
 {
     if (member.transfer)
-        return saveTransfer(db, id, values, employee, error);
+        return saveTransfer(db, id, values, employee, error, notice);
 
     // Columns and values in one order; placeholders are numbered, so the
     // statement text holds only names from the member table.
@@ -64,11 +67,21 @@ qint64 HistoryStore::save(const QSqlDatabase &db, const HistoryMember &member, q
         bound.insert(QStringLiteral(":ID"), id);
     }
 
+    // A salary change moves the employee's salary by the newest-decides rule.
+    const NewestRule *rule = NewestRecord::ruleOf(member.table);
+    const qint64 empId = employee.value(QStringLiteral("F_ID")).toLongLong();
     qint64 savedId = id;
     QString why;
     const bool ok = WriteTransaction::run(
         db,
         [&](WriteTransaction &tx) {
+            bool wasNewest = false;
+            if (rule && id > 0) {
+                const std::optional<bool> newest = NewestRecord::isNewest(tx, *rule, empId, id);
+                if (!newest)
+                    return false;
+                wasNewest = *newest;
+            }
             QSqlQuery q(tx.database());
             if (!q.prepare(sql)) {
                 tx.fail(q.lastError());
@@ -88,7 +101,7 @@ qint64 HistoryStore::save(const QSqlDatabase &db, const HistoryMember &member, q
                 tx.fail(QSqlError(QStringLiteral("该记录已不存在"), QString(), QSqlError::StatementError));
                 return false;
             }
-            return true;
+            return !rule || NewestRecord::apply(tx, *rule, empId, savedId, wasNewest, notice);
         },
         &why);
     if (!ok) {
@@ -96,5 +109,7 @@ qint64 HistoryStore::save(const QSqlDatabase &db, const HistoryMember &member, q
             *error = why;
         return 0;
     }
+    if (rule)
+        DataChanges::announce(DataChanges::Employees);   // the salary may have moved
     return savedId;
 }

@@ -16,8 +16,10 @@ namespace HistoryStore {
 // `employee`: employee column -> value of the current employee (F_ID,
 // F_code, F_name, F_dept ...). `id` 0 adds a record, else changes that one.
 // Returns the record's F_ID, or 0 with the engine's message in *error and
-// nothing changed; a record that no longer exists is a failure too.
+// nothing changed; a record that no longer exists is a failure too. A
+// transfer or salary change that is not the employee's newest leaves him
+// alone and *notice says which record decides (NewestRecord).
 qint64 save(const QSqlDatabase &db, const HistoryMember &member, qint64 id, const QVariantMap &values,
-            const QVariantMap &employee, QString *error = nullptr);
+            const QVariantMap &employee, QString *error = nullptr, QString *notice = nullptr);
 
 } // namespace HistoryStore

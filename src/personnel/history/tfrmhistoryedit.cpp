@@ -3,12 +3,14 @@
 #include "app/contractmonths.h"
 #include "app/nodate.h"
 #include "app/showmess.h"
+#include "db/fieldcaptions.h"
 #include "grid/datagrid.h"
 #include "grid/sqlpagemodel.h"
 #include "personnel/history/employeesummary.h"
 #include "personnel/history/historystore.h"
 #include "widgets/chooseredit.h"
 #include "widgets/codecombobox.h"
+#include "widgets/columnlengths.h"
 #include "widgets/datebox.h"
 #include "widgets/desktop.h"
 #include "widgets/filedialogs.h"
@@ -88,6 +90,7 @@ TfrmHistoryEdit::TfrmHistoryEdit(const HistoryMember &member, DataGrid *grid, Em
         if (!m_controls.contains(f.control))
             m_controls.insert(f.control, box);
         QWidget *focus = m_controls.value(f.control);
+        LimitToColumn(focus, member.table, f.column);
         if (previous)
             setTabOrder(previous, focus);
         previous = focus;
@@ -441,14 +444,18 @@ bool TfrmHistoryEdit::Button1Click()
     QVariantMap employee;
     for (const char *field : {"F_ID", "F_code", "F_name", "F_dept"})
         employee.insert(QString::fromLatin1(field), m_employee(QString::fromLatin1(field)));
-    const qint64 saved = HistoryStore::save(list->database(), m_member, id, fieldValues(), employee);
+    QString notice;
+    QString why;
+    const qint64 saved = HistoryStore::save(list->database(), m_member, id, fieldValues(), employee, &why, &notice);
     if (saved == 0) {
-        ShowMess(SaveFailedText, MessError);
+        ShowMess(SaveFailureText(m_member.table, why, SaveFailedText), MessError);
         return false;
     }
 
     list->refresh();
     m_grid->locate(QStringLiteral("F_ID"), saved);
+    if (!notice.isEmpty())
+        ShowMess(notice, MessInfo);   // an older record: the employee follows the newest
     if (!m_editMode && CheckBox1->isChecked()) {
         LoadFields(false);
         if (!m_member.fields.isEmpty())
