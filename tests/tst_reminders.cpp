@@ -8,6 +8,7 @@
 #include "grid/sqlpagemodel.h"
 #include "stats/birthdayreminder.h"
 #include "stats/contractreminder.h"
+#include "stats/statpie.h"
 #include "stats/statquery.h"
 #include "testdatabase.h"
 
@@ -124,6 +125,12 @@ private slots:
     void statisticRunsReadOnly_data() { TestDatabase::addEngineColumn(); TestDatabase::addEngineRows(); }
     void statisticRunsReadOnly();
     void starterStatisticsAgreeOnEngines();
+    void pieFolding_data();
+    void pieFolding();
+    void pieShortLabels_data();
+    void pieShortLabels();
+    void pieLabelsNeverOverlap_data();
+    void pieLabelsNeverOverlap();
 };
 
 void TestReminders::monthDays_data()
@@ -539,6 +546,153 @@ void TestReminders::starterStatisticsAgreeOnEngines()
     // The numbers themselves, for one statistic.
     QVERIFY2(results.value(DbEngine::Sqlite).contains(QStringLiteral("学历 2026-01-01: 未填写=3 本科=2 Master=1 master=1 大专=1")),
              qPrintable(results.value(DbEngine::Sqlite).join(u'\n')));
+}
+
+Q_DECLARE_METATYPE(StatQuery::Row)
+
+namespace {
+
+QVector<StatQuery::Row> statRows(const QList<std::pair<const char *, double>> &rows)
+{
+    QVector<StatQuery::Row> out;
+    for (const auto &[name, num] : rows)
+        out.append({QString::fromUtf8(name), num});
+    return out;
+}
+
+// Departments 部门1 … 部门n with n, n-1, … 1 employees.
+QVector<StatQuery::Row> departments(int n)
+{
+    QVector<StatQuery::Row> out;
+    for (int i = 1; i <= n; ++i)
+        out.append({QStringLiteral("\\\\总公司\\部门%1").arg(i), double(n + 1 - i)});
+    return out;
+}
+
+} // namespace
+
+void TestReminders::pieFolding_data()
+{
+    QTest::addColumn<QVector<StatQuery::Row>>("rows");
+    QTest::addColumn<QStringList>("slices");   // label:value:rows
+    QTest::addColumn<double>("total");
+    QTest::newRow("few rows as they are") << statRows({{"本科", 5}, {"大专", 7}, {"硕士", 2}})
+                                          << QStringList{"大专:7:1", "本科:5:1", "硕士:2:1"} << 14.0;
+    QStringList sixty;
+    for (int i = 1; i <= 9; ++i)
+        sixty << QStringLiteral("\\\\总公司\\部门%1:%2:1").arg(i).arg(61 - i);
+    sixty << QStringLiteral("其他:1326:51");   // 51 + 50 + … + 1
+    QTest::newRow("60 departments") << departments(60) << sixty << 1830.0;
+    QTest::newRow("small shares fold") << statRows({{"A", 100}, {"B", 50}, {"C", 1}, {"D", 1}, {"E", 1}})
+                                       << QStringList{"A:100:1", "B:50:1", "其他:3:3"} << 153.0;
+    QTest::newRow("one small row keeps its name") << statRows({{"A", 100}, {"B", 50}, {"C", 1}})
+                                                  << QStringList{"A:100:1", "B:50:1", "C:1:1"} << 151.0;
+    QTest::newRow("no angle, no slice") << statRows({{"A", 5}, {"零", 0}, {"负", -2}, {"B", 3}})
+                                        << QStringList{"A:5:1", "B:3:1"} << 8.0;
+    QTest::newRow("a row named 其他 joins the rest") << statRows({{"A", 10}, {"其他", 4}, {"B", 6}})
+                                                   << QStringList{"A:10:1", "B:6:1", "其他:4:1"} << 20.0;
+    QTest::newRow("ties in result order") << statRows({{"乙", 5}, {"甲", 5}, {"丙", 5}})
+                                          << QStringList{"乙:5:1", "甲:5:1", "丙:5:1"} << 15.0;
+    QTest::newRow("nothing") << statRows({}) << QStringList{} << 0.0;
+    QTest::newRow("only zeros") << statRows({{"A", 0}}) << QStringList{} << 0.0;
+}
+
+// The pie shows at most ten slices and counts exactly what it shares out.
+void TestReminders::pieFolding()
+{
+    QFETCH(QVector<StatQuery::Row>, rows);
+    QFETCH(QStringList, slices);
+    QFETCH(double, total);
+    const StatPie::Folded folded = StatPie::fold(rows);
+    QStringList got;
+    double sum = 0;
+    for (const StatPie::Slice &s : folded.slices) {
+        got << QStringLiteral("%1:%2:%3").arg(s.label).arg(s.value).arg(s.rows);
+        sum += s.value;
+        QCOMPARE(s.other, s.label == StatPie::OtherLabel);
+    }
+    QCOMPARE(got, slices);
+    QCOMPARE(folded.total, total);
+    QCOMPARE(sum, total);
+    QVERIFY(folded.slices.size() <= 10);
+}
+
+void TestReminders::pieShortLabels_data()
+{
+    QTest::addColumn<QStringList>("labels");
+    QTest::addColumn<QStringList>("shown");
+    QTest::newRow("plain texts") << QStringList{"本科", "大专", ""} << QStringList{"本科", "大专", ""};
+    QTest::newRow("unit of a path") << QStringList{"\\\\华北分公司\\销售部\\北京办事处", "\\\\总公司"}
+                                    << QStringList{"北京办事处", "总公司"};
+    QTest::newRow("same unit in two branches")
+        << QStringList{"\\\\华北分公司\\销售部", "\\\\华南分公司\\销售部", "\\\\总公司\\财务部"}
+        << QStringList{"华北分公司\\销售部", "华南分公司\\销售部", "财务部"};
+    QTest::newRow("same unit, same branch name")
+        << QStringList{"\\\\甲\\一部\\销售", "\\\\乙\\一部\\销售"}
+        << QStringList{"甲\\一部\\销售", "乙\\一部\\销售"};
+}
+
+void TestReminders::pieShortLabels()
+{
+    QFETCH(QStringList, labels);
+    QTEST(StatPie::shortLabels(labels), "shown");
+}
+
+void TestReminders::pieLabelsNeverOverlap_data()
+{
+    QTest::addColumn<QVector<double>>("values");
+    QTest::addColumn<QRectF>("bounds");
+    QTest::addColumn<int>("shown");   // labels placed; -1: every one
+    QVector<double> folded;
+    for (const StatPie::Slice &s : StatPie::fold(departments(60)).slices)
+        folded << s.value;
+    QTest::newRow("60 departments, folded") << folded << QRectF(0, 30, 640, 400) << -1;
+    QTest::newRow("40 equal slices") << QVector<double>(40, 1.0) << QRectF(0, 30, 640, 400) << -1;
+    QVector<double> oneBig{500};
+    oneBig += QVector<double>(16, 1.0);
+    QTest::newRow("one large, many small on one side") << oneBig << QRectF(0, 30, 640, 400) << -1;
+    QTest::newRow("too low for all") << QVector<double>(40, 1.0) << QRectF(0, 0, 640, 120) << 12;
+}
+
+// Labels stay inside the chart, beside the pie, never on one another; when
+// the chart is too low for all, the larger slices keep theirs.
+void TestReminders::pieLabelsNeverOverlap()
+{
+    QFETCH(QVector<double>, values);
+    QFETCH(QRectF, bounds);
+    QFETCH(int, shown);
+    const QPointF centre = bounds.center();
+    const qreal radius = std::min(bounds.width(), bounds.height()) / 2 * 0.62;
+    double sum = 0;
+    for (double v : values)
+        sum += v;
+    QVector<qreal> mids;
+    QVector<QSizeF> sizes;
+    double start = 0;
+    for (double v : values) {
+        mids << (start + v / 2) / sum * 360;
+        start += v;
+        sizes << QSizeF(90, 17);
+    }
+    const QVector<StatPie::Label> labels = StatPie::placeLabels(centre, radius, mids, sizes, bounds);
+    QCOMPARE(labels.size(), values.size());
+    QVector<QRectF> placed;
+    for (qsizetype i = 0; i < labels.size(); ++i) {
+        const StatPie::Label &l = labels.at(i);
+        if (l.rect.isNull())
+            continue;
+        QVERIFY2(bounds.contains(l.rect), qPrintable(QString::number(i)));
+        if (l.right)
+            QVERIFY(l.rect.left() > centre.x() + radius);
+        else
+            QVERIFY(l.rect.right() < centre.x() - radius);
+        QCOMPARE(QLineF(centre, l.rim).length(), radius);
+        for (const QRectF &other : std::as_const(placed))
+            QVERIFY2(!l.rect.intersects(other), qPrintable(QString::number(i)));
+        placed << l.rect;
+    }
+    QCOMPARE(int(placed.size()), shown < 0 ? int(values.size()) : shown);
+    QVERIFY(!labels.first().rect.isNull());
 }
 
 QTEST_GUILESS_MAIN(TestReminders)

@@ -143,6 +143,7 @@ private slots:
     void contractWindow();
     void chartWindow_data() { TestDatabase::addEngineColumn(); TestDatabase::addEngineRows(); }
     void chartWindow();
+    void chartOfManyDepartments();
 };
 
 void TestReminderWindows::birthdaySettings_data()
@@ -436,6 +437,7 @@ void TestReminderWindows::chartWindow()
     QCOMPARE(list->currentRow(), 0);
     QCOMPARE(w.countText(), QStringLiteral("员工总数：4"));
     QCOMPARE(w.series()->count(), 0);   // nothing computed at opening
+    QCOMPARE(w.chartNotice(), QStringLiteral("请在左边选择统计方式"));
     QCOMPARE(w.QryTable()->rowCount(), 0);
     QCOMPARE(child<DateBox>(&w, "dtpFromDate")->date(), QDate(2026, 7, 1));
 
@@ -451,6 +453,10 @@ void TestReminderWindows::chartWindow()
         labels << s->label();
     labels.sort();
     QCOMPARE(labels, (QStringList{"大专 33.3%", "本科 66.7%"}));
+    QCOMPARE(w.chartNotice(), QString());
+    // The status line counts what the pie counts, not every employee.
+    QCOMPARE(w.countText(), QStringLiteral("合计：3"));
+    QCOMPARE(w.grid()->footerText(1), QStringLiteral("3"));
 
     // 本年 whatever the pickers show.
     child<DateBox>(&w, "dtpFromDate")->setDate(QDate(2018, 1, 1));
@@ -465,13 +471,22 @@ void TestReminderWindows::chartWindow()
     QCOMPARE(w.lastToText(), QStringLiteral("3000-08-14"));
     QCOMPARE(w.series()->sum(), 4.0);
 
-    // An empty result keeps the pie and its title; the list is empty.
+    // An empty result says so in place of a pie, with the way to the older
+    // records while the period is 本年.
     list->setCurrentRow(1);
     w.ListBox1Click();
     QCOMPARE(w.QryTable()->rowCount(), 0);
-    QCOMPARE(w.series()->count(), 2);
-    QCOMPARE(w.chart()->title(), QStringLiteral("学历/员工信息分析图表"));
+    QCOMPARE(w.series()->count(), 0);
+    QCOMPARE(w.chart()->title(), QStringLiteral("空的/员工信息分析图表"));
+    QCOMPARE(w.chartNotice(), QStringLiteral("没有数据"));
+    QCOMPARE(w.countText(), QStringLiteral("合计：0"));
+    child<QRadioButton>(&w, "rbThisYear")->click();
+    QCOMPARE(w.chartNotice(), QStringLiteral("没有数据\n本年没有记录，选择“历史”可查看全部"));
     QVERIFY(spy.messages().isEmpty());
+    list->setCurrentRow(0);
+    w.ListBox1Click();
+    QCOMPARE(w.series()->count(), 2);
+    QCOMPARE(w.chartNotice(), QString());
 
     // A stored DELETE is refused, not run.
     list->setCurrentRow(2);
@@ -496,6 +511,59 @@ void TestReminderWindows::chartWindow()
         child<QTabWidget>(&w, "PageControl1")->setCurrentIndex(0);
         shot(&w, QStringLiteral("chart"));
     }
+}
+
+// Sixty departments: ten slices, the rest as 其他, every label readable
+// beside the pie and none on another; the status line has the pie's total.
+void TestReminderWindows::chartOfManyDepartments()
+{
+    TestDatabase t;
+    QVERIFY2(t.ok(), qPrintable(t.error()));
+    TdmData dm;
+    MessageSpy spy;
+    QStringList parts;
+    for (int i = 1; i <= 60; ++i)
+        parts << QStringLiteral("select '\\\\华北分公司\\部门%1' as F_name, %2 as F_num").arg(i).arg(61 - i);
+    QVERIFY_SQL(t, QStringLiteral("delete from cfg_stat"));
+    QVERIFY(t.exec(QStringLiteral("insert into cfg_stat(F_name,F_SQLtext) values(:n,:s)"),
+                   {{":n", QStringLiteral("部门")},
+                    {":s", QStringLiteral("select * from (%1) d where :fromDate <= :toDate").arg(parts.join(QStringLiteral(" union all ")))}}));
+
+    TfrmCltStatCx w(&dm, nullptr, QDate(2026, 7, 9));
+    w.resize(900, 600);
+    w.FormShow();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.ListBox1Click();
+    QCOMPARE(spy.texts(), QStringList());
+    QCOMPARE(w.QryTable()->rowCount(), 60);
+    QCOMPARE(w.series()->count(), 10);
+    QCOMPARE(w.series()->sum(), 1830.0);
+    QCOMPARE(w.countText(), QStringLiteral("合计：1830"));
+    QCoreApplication::processEvents();
+
+    const QStringList texts = w.labelTexts();
+    QCOMPARE(texts.size(), 10);
+    QCOMPARE(texts.first(), QStringLiteral("部门1 3.3%"));
+    QCOMPARE(texts.last(), QStringLiteral("其他（51项） 72.5%"));
+    const QVector<QRectF> rects = w.labelRects();
+    const QRectF chartRect(QPointF(0, 0), w.chart()->size());
+    const QRectF plot = w.chart()->plotArea();
+    const qreal radius = std::min(plot.width(), plot.height()) / 2 * w.series()->pieSize();
+    for (qsizetype i = 0; i < rects.size(); ++i) {
+        QVERIFY2(chartRect.contains(rects.at(i)), qPrintable(texts.at(i)));
+        // Beside the pie, not on it.
+        const qreal dx = std::max({plot.center().x() - rects.at(i).right(), rects.at(i).left() - plot.center().x(), 0.0});
+        QVERIFY2(dx > radius, qPrintable(texts.at(i)));
+        for (qsizetype j = 0; j < i; ++j)
+            QVERIFY2(!rects.at(i).intersects(rects.at(j)), qPrintable(texts.at(i) + QStringLiteral(" / ") + texts.at(j)));
+    }
+    // A smaller window lays the labels out again.
+    w.resize(700, 460);
+    QTest::qWait(50);
+    QCOMPARE(w.labelTexts().size(), 10);
+    QVERIFY(w.labelRects().first() != rects.first());
+    shot(&w, QStringLiteral("chart-departments"));
 }
 
 QTEST_MAIN(TestReminderWindows)

@@ -2,6 +2,7 @@
 target_sources(hrcore PRIVATE
     stats/birthdayreminder.cpp
     stats/contractreminder.cpp
+    stats/statpie.cpp
     stats/statquery.cpp
 )
 target_sources(hrui PRIVATE

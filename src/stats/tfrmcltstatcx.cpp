@@ -4,6 +4,7 @@
 #include "app/showmess.h"
 #include "app/tdmdata.h"
 #include "grid/datagrid.h"
+#include "stats/statpie.h"
 #include "stats/statquery.h"
 #include "widgets/datebox.h"
 #include "widgets/dispformpos.h"
@@ -12,12 +13,18 @@
 
 #include <QChart>
 #include <QChartView>
+#include <QFontMetricsF>
+#include <QGraphicsPathItem>
 #include <QGraphicsScene>
+#include <QGraphicsSimpleTextItem>
+#include <QGraphicsTextItem>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
+#include <QPainterPath>
+#include <QPen>
 #include <QPieSeries>
 #include <QPieSlice>
 #include <QPrintPreviewDialog>
@@ -28,11 +35,21 @@
 #include <QStandardItemModel>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTextDocument>
+#include <QTextOption>
 #include <QVBoxLayout>
+#include <QtMath>
+#include <cmath>
 
 namespace {
 const QString ChartSuffix = QStringLiteral("/员工信息分析图表");
+
+QString numberText(double value)
+{
+    return value == std::floor(value) && std::abs(value) < 1e15 ? QString::number(qint64(value))
+                                                                : QString::number(value, 'f', 2);
 }
+} // namespace
 
 TfrmCltStatCx::TfrmCltStatCx(TdmData *dm, QWidget *parent, const QDate &today)
     : QDialog(parent)
@@ -41,6 +58,8 @@ TfrmCltStatCx::TfrmCltStatCx(TdmData *dm, QWidget *parent, const QDate &today)
     , m_rows(new QStandardItemModel(0, 2, this))
     , m_chart(new QChart)
     , m_series(new QPieSeries)
+    , m_leaders(new QGraphicsPathItem(m_chart))
+    , m_notice(new QGraphicsTextItem(m_chart))
     , PageControl2(new QTabWidget(this))
     , ListBox1(new QListWidget(this))
     , RadioGroup1(new QGroupBox(this))
@@ -115,6 +134,20 @@ TfrmCltStatCx::TfrmCltStatCx(TdmData *dm, QWidget *parent, const QDate &today)
     m_chart->setBackgroundRoundness(0);
     m_chart->setAnimationOptions(QChart::NoAnimation);
     m_series->setPieSize(0.62);
+    // The slices' labels are set beside the pie by the window (layoutLabels):
+    // the chart's own labels of many small slices fall on one another.
+    m_leaders->setPen(QPen(palette().color(QPalette::Dark), 1));
+    m_leaders->setZValue(5);
+    m_notice->setZValue(5);
+    m_notice->setDefaultTextColor(palette().color(QPalette::Disabled, QPalette::Text));
+    QTextOption centred(Qt::AlignCenter);
+    centred.setWrapMode(QTextOption::WordWrap);
+    m_notice->document()->setDefaultTextOption(centred);
+    QFont noticeFont = font();
+    noticeFont.setPointSizeF(noticeFont.pointSizeF() * 1.3);
+    m_notice->setFont(noticeFont);
+    connect(m_chart, &QChart::plotAreaChanged, this, &TfrmCltStatCx::layoutLabels);
+    showNotice(QStringLiteral("请在左边选择统计方式"));
     DBChart1->setChart(m_chart);
     DBChart1->setRenderHint(QPainter::Antialiasing);
     DBChart1->setRubberBand(QChartView::NoRubberBand);
@@ -127,6 +160,10 @@ TfrmCltStatCx::TfrmCltStatCx(TdmData *dm, QWidget *parent, const QDate &today)
     num.field = QStringLiteral("f_num");
     num.caption = QStringLiteral("数量");
     num.alignment = GridColumn::Right;
+    // The list adds up to what the pie counts.
+    name.footerType = GridColumn::FixedText;
+    name.footerValue = QStringLiteral("合计");
+    num.footerType = GridColumn::Sum;
     DBGridEh1->setSourceModel(m_rows);
     DBGridEh1->setColumns({name, num});
 
@@ -247,8 +284,6 @@ void TfrmCltStatCx::compute()
         ShowMess(StatQuery::failureText(name, result), MessError);
         return;
     }
-    if (result.rows.isEmpty())
-        return;
 
     for (const StatQuery::Row &r : result.rows) {
         auto *label = new QStandardItem(r.name);
@@ -257,16 +292,121 @@ void TfrmCltStatCx::compute()
         m_rows->appendRow({label, value});
     }
 
+    // The largest rows with their labels, the rest as 其他; the status line
+    // gives the total the pie shares out.
+    const StatPie::Folded folded = StatPie::fold(result.rows);
     m_series->clear();
-    for (const StatQuery::Row &r : result.rows)
-        m_series->append(r.name, r.num);
-    const QList<QPieSlice *> slices = m_series->slices();
-    for (QPieSlice *s : slices) {
-        s->setLabel(QStringLiteral("%1 %2%").arg(s->label()).arg(s->percentage() * 100, 0, 'f', 1));
-        s->setLabelVisible(true);
-        s->setLabelPosition(QPieSlice::LabelOutside);
-    }
+    m_sliceTexts.clear();
     m_chart->setTitle(name + ChartSuffix);
+    m_panels[2]->setText(QStringLiteral("合计：") + numberText(folded.total));
+    if (folded.slices.isEmpty()) {
+        // An empty period says so, rather than leaving a blank box or the last pie.
+        showNotice(m_thisYear->isChecked() ? QStringLiteral("没有数据\n本年没有记录，选择“历史”可查看全部")
+                                           : QStringLiteral("没有数据"));
+        return;
+    }
+    showNotice(QString());
+    QStringList names;
+    for (const StatPie::Slice &slice : folded.slices)
+        names << (slice.other ? QString() : slice.label);
+    names = StatPie::shortLabels(names);
+    for (qsizetype i = 0; i < folded.slices.size(); ++i) {
+        const StatPie::Slice &slice = folded.slices.at(i);
+        const QString label = slice.other ? QStringLiteral("%1（%2项）").arg(slice.label).arg(slice.rows) : names.at(i);
+        const QString text = QStringLiteral("%1 %2%").arg(label).arg(slice.value / folded.total * 100, 0, 'f', 1);
+        QPieSlice *pie = m_series->append(text, slice.value);
+        pie->setLabelVisible(false);
+        m_sliceTexts << text;
+    }
+    layoutLabels();
+}
+
+void TfrmCltStatCx::showNotice(const QString &text)
+{
+    m_notice->setPlainText(text);
+    m_notice->setVisible(!text.isEmpty());
+    DBGridEh1->setEmptyText(QString(text).replace(u'\n', QStringLiteral("，")));
+    layoutLabels();
+}
+
+QString TfrmCltStatCx::chartNotice() const
+{
+    return m_notice->isVisible() ? m_notice->toPlainText() : QString();
+}
+
+QStringList TfrmCltStatCx::labelTexts() const
+{
+    QStringList out;
+    for (const QGraphicsSimpleTextItem *item : m_labelItems)
+        out << item->text();
+    return out;
+}
+
+QVector<QRectF> TfrmCltStatCx::labelRects() const
+{
+    QVector<QRectF> out;
+    for (const QGraphicsSimpleTextItem *item : m_labelItems)
+        out << item->mapRectToParent(item->boundingRect());
+    return out;
+}
+
+void TfrmCltStatCx::layoutLabels()
+{
+    qDeleteAll(m_labelItems);
+    m_labelItems.clear();
+    QPainterPath leaders;
+    const QRectF plot = m_chart->plotArea();
+    const QRectF whole(QPointF(0, 0), m_chart->size());
+    if (m_notice->isVisible()) {
+        const QRectF box = plot.isValid() && !plot.isEmpty() ? plot : whole;
+        m_notice->setTextWidth(box.width());
+        m_notice->setPos(box.left(), box.center().y() - m_notice->boundingRect().height() / 2);
+    }
+    const QList<QPieSlice *> slices = m_series->slices();
+    if (slices.isEmpty() || plot.isEmpty() || slices.size() != m_sliceTexts.size()) {
+        m_leaders->setPath(leaders);
+        return;
+    }
+
+    const QPointF centre(plot.left() + plot.width() * m_series->horizontalPosition(),
+                         plot.top() + plot.height() * m_series->verticalPosition());
+    const qreal radius = std::min(plot.width(), plot.height()) / 2 * m_series->pieSize();
+    const QRectF bounds(whole.left() + 4, plot.top(), whole.width() - 8, whole.bottom() - 4 - plot.top());
+    const QFont font = m_chart->font();
+    const QFontMetricsF metrics(font);
+    const qreal span = m_series->pieEndAngle() - m_series->pieStartAngle();
+    const double sum = m_series->sum();
+    QVector<qreal> mids;
+    QVector<QSizeF> sizes;
+    QStringList texts;
+    qreal start = m_series->pieStartAngle();
+    for (qsizetype i = 0; i < slices.size(); ++i) {
+        const qreal angle = sum > 0 ? slices.at(i)->value() / sum * span : 0;
+        const qreal mid = start + angle / 2;
+        start += angle;
+        const bool right = std::sin(qDegreesToRadians(mid)) >= 0;
+        const qreal room = right ? bounds.right() - (centre.x() + StatPie::labelOffset(radius))
+                                 : centre.x() - StatPie::labelOffset(radius) - bounds.left();
+        const QString text = metrics.elidedText(m_sliceTexts.at(i), Qt::ElideMiddle, std::max<qreal>(room - 2, 0));
+        mids << mid;
+        sizes << QSizeF(metrics.horizontalAdvance(text) + 1, metrics.height());
+        texts << text;
+    }
+    const QVector<StatPie::Label> placed = StatPie::placeLabels(centre, radius, mids, sizes, bounds);
+    for (qsizetype i = 0; i < placed.size(); ++i) {
+        const StatPie::Label &l = placed.at(i);
+        if (l.rect.isNull() || texts.at(i).isEmpty())
+            continue;
+        auto *item = new QGraphicsSimpleTextItem(texts.at(i), m_chart);
+        item->setFont(font);
+        item->setZValue(5);
+        item->setPos(l.rect.topLeft());
+        m_labelItems << item;
+        leaders.moveTo(l.rim);
+        leaders.lineTo(l.elbow);
+        leaders.lineTo(l.right ? l.rect.left() - 2 : l.rect.right() + 2, l.rect.center().y());
+    }
+    m_leaders->setPath(leaders);
 }
 
 void TfrmCltStatCx::Button2Click()

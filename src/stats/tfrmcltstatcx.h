@@ -2,12 +2,17 @@
 
 #include <QDate>
 #include <QDialog>
+#include <QRectF>
 #include <QStringList>
+#include <QVector>
 
 class DataGrid;
 class DateBox;
 class QChart;
 class QChartView;
+class QGraphicsPathItem;
+class QGraphicsSimpleTextItem;
+class QGraphicsTextItem;
 class QGroupBox;
 class QLabel;
 class QListWidget;
@@ -40,6 +45,12 @@ public:
     QString lastFromText() const { return m_lastFrom; }
     QString lastToText() const { return m_lastTo; }
     QString countText() const;
+    // The text in the middle of the chart in place of a pie (before the first
+    // statistic, or when the period has no data); empty while a pie shows.
+    QString chartNotice() const;
+    // The slice labels as drawn beside the pie, in the chart's coordinates.
+    QStringList labelTexts() const;
+    QVector<QRectF> labelRects() const;
 
     // Handlers.
     void FormShow();
@@ -51,6 +62,9 @@ public:
 private:
     void compute();
     void printChart();
+    void showNotice(const QString &text);
+    // Sets the slice labels beside the pie for the chart's present size.
+    void layoutLabels();
 
     TdmData *m_dm;
     QDate m_today;
@@ -59,6 +73,10 @@ private:
     QPieSeries *m_series;
     QString m_lastFrom;
     QString m_lastTo;
+    QStringList m_sliceTexts;
+    QVector<QGraphicsSimpleTextItem *> m_labelItems;
+    QGraphicsPathItem *m_leaders;
+    QGraphicsTextItem *m_notice;
 
     QTabWidget *PageControl2;
     QListWidget *ListBox1;
