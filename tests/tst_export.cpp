@@ -438,6 +438,7 @@ private slots:
     void fitModes_data();
     void fitModes();
     void rowsAreOneLineInEveryMode();
+    void printedPathsKeepTheirUnit();
     void keyColumnsRepeatOnEveryBand();
     void pageNumbersAndPageCount();
     void printedCellsAsTheGridShowsThem();
@@ -1233,6 +1234,30 @@ void TestExport::rowsAreOneLineInEveryMode()
         QVERIFY(!(cells.at(1).flags & Qt::TextWordWrap));
         QVERIFY2(cells.at(1).text.endsWith(QChar(0x2026)) && cells.at(1).text.size() < memo.size(), qPrintable(cells.at(1).text));
     }
+}
+
+// A printed department path too narrow for its column keeps its end (the
+// unit); other long text keeps its beginning.
+void TestExport::printedPathsKeepTheirUnit()
+{
+    const QString path = QStringLiteral("\\\\华北分公司\\销售部\\北京办事处");
+    const QString memo = QStringLiteral("华北分公司销售部北京办事处的备注");
+    auto list = memoryList(1, {QStringLiteral("F_dept"), QStringLiteral("f_name"), QStringLiteral("F_mem1")},
+                           [&](int, int c) { return QVariant(c == 2 ? memo : path); });
+    const GridColumns columns{column("F_dept", "部门", "", true, 60), column("f_name", "统计项", "", true, 60),
+                              column("F_mem1", "备注", "", true, 60)};
+    auto printer = pdfPrinter(m_dir.filePath(QStringLiteral("paths.pdf")));
+    GridPrinter painter(list.get(), columns);
+    painter.setMode(2);   // the columns' own widths
+    painter.paginate(printer.get());
+    const auto cells = itemsOf(painter.pageItems(0), GridPrinter::Item::Cell);
+    QCOMPARE(cells.size(), 3);
+    for (int i : {0, 1}) {
+        QVERIFY2(cells.at(i).text.startsWith(QChar(0x2026)) && cells.at(i).text.endsWith(QStringLiteral("办事处")),
+                 qPrintable(cells.at(i).text));
+    }
+    QVERIFY2(cells.at(2).text.startsWith(QStringLiteral("华北")) && cells.at(2).text.endsWith(QChar(0x2026)),
+             qPrintable(cells.at(2).text));
 }
 
 void TestExport::keyColumnsRepeatOnEveryBand()

@@ -1,6 +1,7 @@
 #include "grid/gridprinter.h"
 
 #include "app/printfonts.h"
+#include "grid/datagrid.h"
 #include "grid/displayformat.h"
 #include "grid/sqlpagemodel.h"
 
@@ -348,11 +349,12 @@ QVector<GridPrinter::Item> GridPrinter::pageItems(int page) const
     const Band &band = m_bands.at(page % bandCount);
     const QFontMetricsF body(m_bodyFont, m_device);
     const QFontMetricsF bold(m_captionFont, m_device);
-    // One line, cut with an ellipsis where it does not fit.
-    auto fitted = [&](const QString &text, qreal width, const QFontMetricsF &fm) {
+    // One line, cut with an ellipsis where it does not fit; a department path
+    // is cut on the left, so that its unit stays, as on screen.
+    auto fitted = [&](const QString &text, qreal width, const QFontMetricsF &fm, bool path = false) {
         QString line = text;
         line.replace(u'\n', u' ');
-        return fm.elidedText(line, Qt::ElideRight, qMax(qreal(0), width - 2 * m_pad));
+        return fm.elidedText(line, path ? Qt::ElideLeft : Qt::ElideRight, qMax(qreal(0), width - 2 * m_pad));
     };
 
     if (!m_header.isEmpty())
@@ -386,7 +388,9 @@ QVector<GridPrinter::Item> GridPrinter::pageItems(int page) const
         x = 0;
         for (int i : band.columns) {
             const QVariant v = value(r, i);
-            Item cell = makeItem(Item::Cell, QRectF(x, y, m_widths.at(i), h), fitted(cellText(i, v), m_widths.at(i), body),
+            const QString text = cellText(i, v);
+            const bool path = DataGrid::isDeptPathField(m_columns.at(m_visible.at(i)).field) || text.startsWith(u'\\');
+            Item cell = makeItem(Item::Cell, QRectF(x, y, m_widths.at(i), h), fitted(text, m_widths.at(i), body, path),
                                  cellFlags(i, v), m_visible.at(i), r);
             if (colours.first.isValid())
                 cell.foreground = colours.first;
