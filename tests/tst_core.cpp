@@ -1,5 +1,6 @@
 // Plain functions of the core: picture types, LIKE patterns, password hashes,
-// the no-date rule, the database settings and the message seam.
+// the no-date rule, the database settings, the message seam and the message
+// of a value the engine refused for its size.
 #include "app/apppaths.h"
 #include "app/configini.h"
 #include "app/dbsettings.h"
@@ -9,7 +10,9 @@
 #include "app/passwordhash.h"
 #include "app/qttranslations.h"
 #include "app/showmess.h"
+#include "db/fieldcaptions.h"
 #include "messagespy.h"
+#include "testdatabase.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -28,6 +31,10 @@ private slots:
     void settingsFromConfig();
     void messageSeam();
     void qtDialogsInChinese();
+    void sizeRefusals_data();
+    void sizeRefusals();
+    void sizeRefusalTexts_data();
+    void sizeRefusalTexts();
 };
 
 void TestCore::imageType_data()
@@ -155,7 +162,9 @@ void TestCore::messageSeam()
     {
         MessageSpy spy;
         spy.answer(MessYes);
-        QCOMPARE(ShowMess(QStringLiteral("真的要删除当前行吗？"), MessQuestion), MessYes);
+        QCOMPARE(ShowMess(QStringLiteral("真的要删除当前行吗？"), MessQuestion | MessDefaultNo), MessYes);
+        QCOMPARE(spy.lastStyle(), int(MessQuestion));
+        QVERIFY(spy.lastDefaultsToNo());
         QCOMPARE(ShowMess(QStringLiteral("again?"), MessQuestion), MessNo);   // queue empty: no
         ShowMess(QStringLiteral("操作失败，请检查数据连接... "), MessError);
         QCOMPARE(spy.messages().size(), 3);
@@ -175,6 +184,75 @@ void TestCore::qtDialogsInChinese()
     QCOMPARE(QCoreApplication::translate("QFileDialog", "File &name:"), QStringLiteral("文件名称(&N)："));
     QCOMPARE(QCoreApplication::translate("QPrintDialog", "Print"), QStringLiteral("打印"));
     QVERIFY(!QCoreApplication::translate("QLineEdit", "&Undo").contains(QStringLiteral("Undo")));
+}
+
+void TestCore::sizeRefusals_data()
+{
+    // What the engine says when a row is refused, turned into the operator's
+    // message; empty: not a refusal for size, and a save shows its own message.
+    QTest::addColumn<DbEngine>("engine");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("message");
+    QList<std::pair<QString, DbEngine>> engines{{QStringLiteral("sqlite"), DbEngine::Sqlite}};
+    if (TestDatabase::postgresConfigured())
+        engines.append({QStringLiteral("postgresql"), DbEngine::PostgreSql});
+    for (const auto &[name, engine] : engines) {
+        const auto row = [&](const char *what) -> QTestData & {
+            return QTest::newRow(qPrintable(name + u' ' + QString::fromLatin1(what))) << engine;
+        };
+        row("employee name") << "t_Employee" << "F_name" << QString(200, u'张') << "“员工名称”太长，最多可输入50个字。";
+        row("employee code") << "t_Employee" << "F_code" << QString(60, u'7') << "“员工编号”太长，最多可输入50个字。";
+        row("employee address") << "t_Employee" << "F_address" << QString(300, u'路') << "“现居住地”太长，最多可输入255个字。";
+        // Column names several tables share are told apart by the table written.
+        row("training place") << "t_PXrec" << "F_address" << QString(300, u'路') << "“培训地点”太长，最多可输入255个字。";
+        row("company address") << "SysInfo" << "F_Name" << QString(300, u'路') << "“联系地址”太长，最多可输入255个字。";
+        row("option") << "t_code" << "F_name" << QString(101, u'x') << "“名称”太长，最多可输入100个字。";
+        row("just fits") << "t_Employee" << "F_name" << QString(50, u'张') << "";
+        row("repeated operator") << "OperList" << "F_Name" << "ADMIN" << "";
+        row("not a date") << "t_Employee" << "F_birthDay" << "不是日期" << "";
+    }
+}
+
+void TestCore::sizeRefusals()
+{
+    QFETCH(DbEngine, engine);
+    QFETCH(QString, table);
+    QFETCH(QString, column);
+    QFETCH(QString, value);
+    QFETCH(QString, message);
+    TestDatabase t(engine);
+    QVERIFY2(t.ok(), qPrintable(t.error()));
+    QString why;
+    const bool inserted = t.exec(QStringLiteral("insert into %1(%2) values(:v)").arg(table, column), {{QStringLiteral(":v"), value}}, &why);
+    QCOMPARE(inserted, QByteArray(QTest::currentDataTag()).endsWith("just fits"));
+    QCOMPARE(TooLongText(table, why), message);
+    QCOMPARE(SaveFailureText(table, why), message.isEmpty() ? QStringLiteral("保存失败，请检测数据库连接！") : message);
+}
+
+void TestCore::sizeRefusalTexts_data()
+{
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<QString>("message");
+    // PostgreSQL in another language: only the quoted constraint counts.
+    QTest::newRow("postgresql in Chinese")
+        << "错误:  关系 \"t_ddrec\" 的新列违反了检查约束 \"t_ddrec_f_newdept_check\"\n描述:  失败, 行包含(\"x_check\")。(23514)"
+        << "“新部门”太长，最多可输入255个字。";
+    QTest::newRow("numbered constraint") << "violates check constraint \"t_employee_f_name_check1\"" << "“员工名称”太长，最多可输入50个字。";
+    QTest::newRow("value too long for a sized type")
+        << "ERROR:  value too long for type character varying(20)\n(22001)" << "保存失败：输入的文字太长，超过了字段允许的长度。";
+    QTest::newRow("name in the row's values")
+        << "ERROR:  duplicate key value violates unique constraint \"ix_x\"\nDETAIL:  Key (f_name)=(\"t_employee_f_name_check\") already exists."
+        << "";
+    QTest::newRow("lost connection") << "server closed the connection unexpectedly" << "";
+}
+
+void TestCore::sizeRefusalTexts()
+{
+    QFETCH(QString, error);
+    QFETCH(QString, message);
+    QCOMPARE(TooLongText(QStringLiteral("t_DDrec"), error), message);
 }
 
 QTEST_GUILESS_MAIN(TestCore)

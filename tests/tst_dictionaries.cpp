@@ -324,7 +324,8 @@ void TestDictionaries::saveIsAllOrNothing()
     QVERIFY(typeIn(w.grid(), added, QString(101, u'长')));
     tool(&w, "tbSave")->click();
 
-    QCOMPARE(spy.texts(), QStringList{TdmData::FailedText});
+    // The engine's refusal names the field that is too long.
+    QCOMPARE(spy.texts(), QStringList{QStringLiteral("“名称”太长，最多可输入100个字。")});
     QCOMPARE(spy.lastStyle(), int(MessError));
     QCOMPARE(codeTable(t), before);
     // Nothing typed is lost: the edit goes on.

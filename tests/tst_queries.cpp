@@ -816,7 +816,7 @@ void TestQueries::detailsWriteOnlyTheirColumns()
     QCOMPARE(save(t.db(), id, resignationFromInput(QStringLiteral("辞退"), QDate(2026, 2, 2), QString(), QString(51, u'x')), &why),
              Outcome::Refused);
     QCOMPARE(row(id), expected);
-    QVERIFY(failureText(Outcome::Refused, why).startsWith(QStringLiteral("保存失败")));
+    QCOMPARE(failureText(Outcome::Refused, why), QStringLiteral("“档案号”太长，最多可输入50个字。"));
 
     // Deleted meanwhile on another workstation.
     QVERIFY_SQL(t, QStringLiteral("delete from t_Employee where F_code = '0202'"));
@@ -933,14 +933,20 @@ void TestQueries::resignationDialogFromTheList()
     QCOMPARE(page->model()->value(1, QStringLiteral("F_DAcode")).toString(), QStringLiteral("NEW-1"));
     QVERIFY(IsNoDate(page->model()->value(1, QStringLiteral("F_LZdate"))));
 
-    // A refused write is reported and changes nothing.
+    // A refused write is reported and changes nothing. (The box takes only the
+    // column's 50 characters; its limit is lifted to reach the engine's refusal.)
+    int limit = 0;
     SetModalHandler([&](QDialog *d) {
+        limit = child<QLineEdit>(d, "edtDAcode")->maxLength();
+        child<QLineEdit>(d, "edtDAcode")->setMaxLength(32767);
         child<QLineEdit>(d, "edtDAcode")->setText(QString(60, u'x'));
         child<QComboBox>(d, "cbbLZtype")->setEditText(QStringLiteral("辞退"));
         return int(QDialog::Accepted);
     });
     w.tbEditClick();
+    QCOMPARE(limit, 50);
     QCOMPARE(spy.lastStyle(), int(MessError));
+    QCOMPARE(spy.last(), QStringLiteral("“档案号”太长，最多可输入50个字。"));
     QCOMPARE(t.column(QStringLiteral("select F_LZtype from t_Employee where F_code = '0302'")), QStringList{"合同到期"});
 }
 

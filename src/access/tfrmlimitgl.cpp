@@ -1,6 +1,7 @@
 #include "access/tfrmlimitgl.h"
 
 #include "widgets/codecombobox.h"
+#include "widgets/columnlengths.h"
 #include "widgets/dispformpos.h"
 #include "widgets/keyfilter.h"
 #include "widgets/modal.h"
@@ -66,6 +67,7 @@ TFrmLimitGl::TFrmLimitGl(TdmData *dm, QWidget *parent)
     setWindowTitle(QStringLiteral("操作员"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     cbbName->setObjectName(QStringLiteral("cbbName"));
+    LimitToColumn(cbbName, QStringLiteral("OperList"), QStringLiteral("F_Name"));
     edtPassWord->setObjectName(QStringLiteral("edtPassWord"));
     edtRepPass->setObjectName(QStringLiteral("edtRepPass"));
     Mem1->setObjectName(QStringLiteral("Mem1"));

@@ -7,6 +7,7 @@
 #include "widgets/modal.h"
 #include "app/showmess.h"
 #include "app/tdmdata.h"
+#include "db/fieldcaptions.h"
 #include "grid/datagrid.h"
 
 #include <QAbstractItemDelegate>
@@ -272,7 +273,7 @@ void TFrmCodeMan::tbSaveClick()
     postEditor();
     // A refused save keeps the edits, to be saved again or dropped.
     if (!m_list->submitAll()) {
-        ShowMess(TdmData::FailedText, MessError);
+        ShowMess(SaveFailureText(QStringLiteral("t_code"), m_list->lastError(), TdmData::FailedText), MessError);
         return;
     }
     if (!m_list->lastError().isEmpty())

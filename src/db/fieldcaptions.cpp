@@ -1,6 +1,9 @@
 #include "db/fieldcaptions.h"
 
+#include "db/schema.h"
+
 #include <QHash>
+#include <QRegularExpression>
 
 namespace {
 
@@ -167,6 +170,10 @@ const Caption Captions[] = {
     {"SysInfo", "F_Homepage", "主页"},
     {"SysInfo", "F_Enroler", "注册法人"},
     {"SysInfo", "F_Mem", "公司简介"},
+    {"t_code", "F_name", "名称"},
+    {"t_treecode", "F_name", "部门名称"},
+    {"t_treecode", "F_likecode", "部门"},
+    {"OperList", "F_Name", "用户名称"},
 };
 
 QString key(const QString &table, const QString &field)
@@ -204,4 +211,87 @@ QString FieldCaption(const QString &table, const QString &field)
             return *it;
     }
     return byField.value(name.toLower());
+}
+
+namespace {
+
+// The text column `field` of `table`, or of the first table holding one of
+// that name when `table` has none.
+std::pair<QString, const ColumnDef *> textColumn(const QString &table, const QString &field)
+{
+    const auto textOf = [&](const TableDef *t) -> const ColumnDef * {
+        const ColumnDef *c = t ? t->column(field) : nullptr;
+        return c && c->type == ColType::Text ? c : nullptr;
+    };
+    if (const TableDef *t = Schema::table(table); const ColumnDef *c = textOf(t))
+        return {t->name, c};
+    for (const TableDef &t : Schema::tables()) {
+        if (const ColumnDef *c = textOf(&t))
+            return {t.name, c};
+    }
+    return {QString(), nullptr};
+}
+
+// PostgreSQL names a column's unnamed check "<table>_<column>_check", with a
+// number after it when that name was taken. (Our names are all well within
+// its 63 bytes, so none is cut.)
+bool isCheckName(QString name, const QString &table, const QString &column)
+{
+    while (!name.isEmpty() && name.back().isDigit())
+        name.chop(1);
+    return name.compare(table + u'_' + column + QStringLiteral("_check"), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+SizeRefusal ParseSizeRefusal(const QString &engineError, const QString &table)
+{
+    SizeRefusal r;
+    // SQLite quotes the failed check's expression.
+    static const QRegularExpression sqlite(QStringLiteral("CHECK constraint failed: length\\((\\w+)\\) <= (\\d+)"));
+    if (const QRegularExpressionMatch m = sqlite.match(engineError); m.hasMatch()) {
+        const auto [owner, column] = textColumn(table, m.captured(1));
+        r.refused = true;
+        r.table = owner;
+        r.field = column ? column->name : m.captured(1);
+        r.size = m.captured(2).toInt();
+        return r;
+    }
+    // PostgreSQL: the constraint's name, which names the table too, is quoted
+    // in any language of the server; only the first line is read, the row's
+    // values follow it.
+    const QString first = engineError.section(u'\n', 0, 0);
+    static const QRegularExpression quoted(QStringLiteral("\"([^\"]+_check\\d*)\""));
+    for (QRegularExpressionMatchIterator it = quoted.globalMatch(first); it.hasNext();) {
+        const QString name = it.next().captured(1);
+        for (const TableDef &t : Schema::tables()) {
+            for (const ColumnDef &c : t.columns) {
+                if (c.type == ColType::Text && isCheckName(name, t.name, c.name))
+                    return {true, t.name, c.name, c.size};
+            }
+        }
+    }
+    // A value too long for a sized type does not say its column.
+    if (engineError.contains(QStringLiteral("(22001)")))
+        r.refused = true;
+    return r;
+}
+
+QString TooLongText(const QString &table, const QString &engineError)
+{
+    const SizeRefusal r = ParseSizeRefusal(engineError, table);
+    if (!r.refused)
+        return QString();
+    if (r.field.isEmpty())
+        return QStringLiteral("保存失败：输入的文字太长，超过了字段允许的长度。");
+    QString caption = FieldCaption(r.table, r.field);
+    if (caption.isEmpty())
+        caption = r.field;
+    return QStringLiteral("“%1”太长，最多可输入%2个字。").arg(caption).arg(r.size);
+}
+
+QString SaveFailureText(const QString &table, const QString &engineError, const QString &otherwise)
+{
+    const QString tooLong = TooLongText(table, engineError);
+    return tooLong.isEmpty() ? otherwise : tooLong;
 }

@@ -2,6 +2,7 @@
 
 #include "app/nodate.h"
 #include "app/showmess.h"
+#include "widgets/columnlengths.h"
 #include "widgets/datebox.h"
 #include "widgets/modal.h"
 
@@ -57,6 +58,8 @@ TDLGempBX::TDLGempBX(QWidget *parent)
         w->setObjectName(QString::fromLatin1(name));
     for (QLineEdit *e : {edtCode, edtName, edtDept, edtSFZcode, edtBeginDate, edtDAcode})
         e->setReadOnly(true);
+    LimitToColumn(edtYangBaoCode, QStringLiteral("t_Employee"), QStringLiteral("F_yangbaoCode"));
+    LimitToColumn(edtYibaoCode, QStringLiteral("t_Employee"), QStringLiteral("F_yibaoCode"));
     edtBXmem->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     edtBXmem->setTabChangesFocus(true);
 

@@ -2,6 +2,7 @@
 
 #include "app/nodate.h"
 #include "app/showmess.h"
+#include "widgets/columnlengths.h"
 #include "widgets/datebox.h"
 #include "widgets/modal.h"
 
@@ -34,6 +35,8 @@ TDLGempLZ::TDLGempLZ(QWidget *parent)
 
     cbbLZtype->setEditable(true);
     cbbLZtype->addItems({QStringLiteral("辞职"), QStringLiteral("辞退"), QStringLiteral("退休")});
+    LimitToColumn(cbbLZtype, QStringLiteral("t_Employee"), QStringLiteral("F_LZtype"));
+    LimitToColumn(edtDAcode, QStringLiteral("t_Employee"), QStringLiteral("F_DAcode"));
     edtLZmem->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     edtLZmem->setTabChangesFocus(true);
 
