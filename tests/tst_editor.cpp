@@ -21,6 +21,8 @@
 #include "personnel/employeebrowser.h"
 #include "personnel/employeeeditorcommands.h"
 #include "personnel/tdlgempxz.h"
+#include "personnel/history/historymembers.h"
+#include "personnel/history/tfrmhistoryedit.h"
 #include "personnel/tfrmempedit.h"
 #include "personnel/tfrmimagedisp.h"
 #include "personnel/tfrmmain.h"
@@ -551,7 +553,8 @@ void TestEditor::tooLongValuesNameTheirField()
 
 void TestEditor::boxesTakeTheirColumnsLength_data()
 {
-    // window: "employee", an event kind's letter, "company", "operator", "resignation" or "insurance".
+    // window: "employee", an event kind's letter, "history" + a history page,
+    // "company", "operator", "resignation" or "insurance".
     QTest::addColumn<QString>("window");
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("table");
@@ -566,6 +569,8 @@ void TestEditor::boxesTakeTheirColumnsLength_data()
     QTest::newRow("training course drop-down") << "PX" << "cbbKecheng" << "t_PXrec" << "F_kecheng";
     QTest::newRow("transfer file number") << "DD" << "edtDAcode" << "t_DDrec" << "F_DAcode";
     QTest::newRow("transfer approver drop-down") << "DD" << "cbbPZemp" << "t_DDrec" << "F_PZemp";
+    QTest::newRow("work history company") << "history0" << "edtname" << "t_gongzuoJL" << "F_name";
+    QTest::newRow("training history institution") << "history1" << "edtname" << "t_PXrec" << "F_name";
     QTest::newRow("company address") << "company" << "edtName" << "SysInfo" << "F_Name";
     QTest::newRow("operator name") << "operator" << "cbbName" << "OperList" << "F_Name";
     QTest::newRow("resignation file number") << "resignation" << "edtDAcode" << "t_Employee" << "F_DAcode";
@@ -594,6 +599,9 @@ void TestEditor::boxesTakeTheirColumnsLength()
         w = std::make_unique<TDLGempLZ>();
     } else if (window == u"insurance") {
         w = std::make_unique<TDLGempBX>();
+    } else if (window.startsWith(u"history")) {
+        w = std::make_unique<TfrmHistoryEdit>(History::member(window.mid(7).toInt()), nullptr,
+                                              [](const QString &) { return QVariant(); });
     } else {
         list = std::make_unique<EventManWindow>(*EventMembers::find(window), &dm);
         w = std::make_unique<EventEditor>(*list, &dm);
