@@ -82,9 +82,13 @@ QVariantMap range(const QDate &from, const QDate &to)
 }
 
 // One part of the first view: a row key unique over the parts, what expires,
-// the employee's columns, then the three contract columns as the part gives them.
-QString duePart(int part, const char *item, const QString &contractColumns, const QString &from, const QString &where)
+// the employee's columns, then the three contract columns as the part gives
+// them; `counting`: the rows alone, for the count.
+QString duePart(bool counting, int part, const char *item, const QString &contractColumns, const QString &from,
+                const QString &where)
 {
+    if (counting)
+        return QStringLiteral("select 1 as F_one from ") + from + QStringLiteral(" where ") + where;
     QStringList fields{QStringLiteral("e.F_ID * 4 + %1 as F_rowKey").arg(part),
                        QStringLiteral("'%1' as F_DQxiangmu").arg(QString::fromUtf8(item)),
                        QStringLiteral("e.F_ID as F_ID")};
@@ -97,9 +101,8 @@ QString duePart(int part, const char *item, const QString &contractColumns, cons
            + QStringLiteral(" where ") + where;
 }
 
-// Everything due in the range, as one statement of four indexed parts. Each
-// part binds its own copy of the range.
-ListQuery allDue(const QDate &from, const QDate &to)
+// The four parts of everything due in the range, joined by "union all".
+QString allDueParts(bool counting)
 {
     const QString permitColumns =
         QStringLiteral("r.F_QZdate as F_QDdate,null as F_HTqixian,r.F_DQdate as F_endDate");
@@ -108,9 +111,9 @@ ListQuery allDue(const QDate &from, const QDate &to)
     // flag's index; PostgreSQL plans it as the inner join it is.
     const QString employee = QStringLiteral(" and e.F_ID = r.F_empID and e.F_useFlag = false ");
     const QStringList parts{
-        duePart(0, "劳动合同", QStringLiteral("e.F_QDdate as F_QDdate,e.F_HTqixian as F_HTqixian,e.F_endDate as F_endDate"),
+        duePart(counting, 0, "劳动合同", QStringLiteral("e.F_QDdate as F_QDdate,e.F_HTqixian as F_HTqixian,e.F_endDate as F_endDate"),
                 QStringLiteral("t_Employee e"), QStringLiteral("(e.F_endDate >= :from0 and e.F_endDate <= :to0) ")),
-        duePart(1, "合同档案",
+        duePart(counting, 1, "合同档案",
                 QStringLiteral("r.F_HTdate as F_QDdate,"
                                "case when r.F_YFamount <> '' and r.F_YFamount <> '0' then r.F_YFamount || '个月' "
                                "else '' end as F_HTqixian,r.F_endDate as F_endDate"),
@@ -118,15 +121,23 @@ ListQuery allDue(const QDate &from, const QDate &to)
                 QStringLiteral("(r.F_endDate >= :from1 and r.F_endDate <= :to1) ") + employee + ContractInForce
                     + QStringLiteral(" and (e.F_endDate is null or e.F_endDate <> r.F_endDate) ")
                     + newestOfEmployee(QStringLiteral("t_HTrec"), QStringLiteral("F_HTdate"))),
-        duePart(2, "暂住证", permitColumns, QStringLiteral("t_ZJZrec r cross join t_Employee e"),
+        duePart(counting, 2, "暂住证", permitColumns, QStringLiteral("t_ZJZrec r cross join t_Employee e"),
                 QStringLiteral("(r.F_DQdate >= :from2 and r.F_DQdate <= :to2) ") + employee
                     + newestOfEmployee(QStringLiteral("t_ZJZrec"), QStringLiteral("F_DQdate"))),
-        duePart(3, "计生证", permitColumns, QStringLiteral("t_JSZrec r cross join t_Employee e"),
+        duePart(counting, 3, "计生证", permitColumns, QStringLiteral("t_JSZrec r cross join t_Employee e"),
                 QStringLiteral("(r.F_DQdate >= :from3 and r.F_DQdate <= :to3) ") + employee
                     + newestOfEmployee(QStringLiteral("t_JSZrec"), QStringLiteral("F_DQdate"))),
     };
+    return parts.join(QStringLiteral(" union all "));
+}
+
+// Everything due in the range, as one statement of four indexed parts. Each
+// part binds its own copy of the range. The count reads no columns: sorting
+// and reading the wide rows is left to the page.
+ListQuery allDue(const QDate &from, const QDate &to)
+{
     ListQuery q;
-    for (int i = 0; i < parts.size(); ++i) {
+    for (int i = 0; i < 4; ++i) {
         q.values.insert(QStringLiteral(":from%1").arg(i), dateText(from));
         q.values.insert(QStringLiteral(":to%1").arg(i), dateText(to));
     }
@@ -134,7 +145,8 @@ ListQuery allDue(const QDate &from, const QDate &to)
     for (const Col &c : EmployeeColumns)
         fields << QString::fromLatin1(c.field);
     q.columns = fields.join(u',');
-    q.from = u'(' + parts.join(QStringLiteral(" union all ")) + QStringLiteral(") d");
+    q.from = u'(' + allDueParts(false) + QStringLiteral(") d");
+    q.countText = QStringLiteral("select count(*) from (") + allDueParts(true) + QStringLiteral(") c");
     q.baseOrder = QStringLiteral("F_endDate");
     q.key = QStringLiteral("F_rowKey");
     return q;
