@@ -8,6 +8,7 @@
 //   QARVEL_TEST_PG="host=..." qarvel-importbench [ROWS] --pg DBNAME   an existing empty PostgreSQL database
 //   qarvel-importbench [ROWS] --without-triggers   the same without the employee triggers (name keys,
 //                                                  running counts), to tell what they cost
+#include "admin/depttreestore.h"
 #include "app/database.h"
 #include "app/dbsettings.h"
 #include "import/importmapping.h"
@@ -71,6 +72,10 @@ bool writeSheet(const QString &path, int rows)
                     v = r % 2 ? QStringLiteral("男") : QStringLiteral("女");
                 else if (h == u"离职否" || h == u"婚否" || h == u"参保否")
                     v = QStringLiteral("否");
+                else if (h == u"手机")
+                    v = QStringLiteral("138%1").arg(r, 8, 10, QLatin1Char('0'));
+                else if (h == u"部门")   // ten departments the tree lacks, added by the import
+                    v = QStringLiteral("\\\\总公司\\部门%1").arg(r % 10);
                 else
                     v = h + QString::number(r % 97);
                 worksheet_write_string(ws, lxw_row_t(r), lxw_col_t(c), v.toUtf8().constData(), nullptr);
@@ -139,6 +144,8 @@ int main(int argc, char *argv[])
     ImportPreview preview;
     preview.setTarget(QStringLiteral("t_employee"), mapping);
     preview.loadExistingCodes(db);
+    preview.loadDepartments(db);
+    preview.setAddMissingDepartments(true);
     int progressCalls = 0;
     int lastProgress = 0;
     preview.build(book.sheets().first(), nullptr, [&](int done) {
@@ -146,7 +153,13 @@ int main(int argc, char *argv[])
         lastProgress = done;
     });
     const qint64 checkMs = step.restart();
-    const bool written = preview.write(db, &why);
+    const bool written = preview.write(db, &why, [&db](const QStringList &paths, QString *error) {
+        DeptTreeStore tree(db);
+        if (tree.addPaths(paths))
+            return true;
+        *error = tree.lastError();
+        return false;
+    });
     const qint64 writeMs = step.restart();
     const qint64 totalMs = total.elapsed();
 
