@@ -8,9 +8,9 @@
 //
 // One line per operation: the median of R runs (after one warm-up run), the
 // bare API's median, their ratio, the target and whether it is met.
-#include "app/database.h"
-#include "app/dbsettings.h"
-#include "app/writetransaction.h"
+#include "db/database.h"
+#include "db/dbsettings.h"
+#include "db/writetransaction.h"
 #include "grid/gridcolumn.h"
 #include "grid/listquery.h"
 #include "grid/sqlpagemodel.h"

@@ -8,10 +8,10 @@
 // target and whether it is met. Exits with 1 when a target is missed. The
 // database is left as it was: the changed employee is saved with his own
 // values, and the added employees are deleted again (outside the timing).
-#include "app/database.h"
-#include "app/dbsettings.h"
-#include "app/showmess.h"
-#include "app/tdmdata.h"
+#include "base/showmess.h"
+#include "db/database.h"
+#include "db/dbsettings.h"
+#include "db/tdmdata.h"
 #include "grid/datagrid.h"
 #include "grid/sqlpagemodel.h"
 #include "personnel/employeelistquery.h"

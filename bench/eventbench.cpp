@@ -10,9 +10,9 @@
 //
 // The generator writes no permits: the copy (or the PostgreSQL database) gets
 // one residence and one family-planning record per employee first.
-#include "app/database.h"
-#include "app/dbsettings.h"
-#include "app/sqldialect.h"
+#include "db/database.h"
+#include "db/dbsettings.h"
+#include "db/sqldialect.h"
 #include "events/eventlistquery.h"
 #include "events/eventmember.h"
 #include "grid/sqlpagemodel.h"

@@ -7,14 +7,14 @@
 //
 // The same arguments always give the same rows: every value comes from one
 // fixed-seed generator, and "today" is a fixed date, never the clock.
-#include "app/database.h"
-#include "app/dbsettings.h"
-#include "app/nodate.h"
-#include "app/sqldialect.h"
-#include "app/writetransaction.h"
+#include "base/nodate.h"
+#include "db/database.h"
+#include "db/dbsettings.h"
 #include "db/employeetally.h"
 #include "db/namesearchindex.h"
 #include "db/seedlists.h"
+#include "db/sqldialect.h"
+#include "db/writetransaction.h"
 
 #include <QBuffer>
 #include <QCommandLineParser>

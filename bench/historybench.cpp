@@ -11,8 +11,8 @@
 // list, target at most 20 ms), and the search-bar keystroke of the list with
 // and without the history read that follows it (the list's own target, at
 // most 150 ms, must still hold). Exits with 1 when a target is missed.
-#include "app/database.h"
-#include "app/dbsettings.h"
+#include "db/database.h"
+#include "db/dbsettings.h"
 #include "grid/sqlpagemodel.h"
 #include "personnel/employeelistquery.h"
 #include "personnel/history/historymembers.h"

@@ -9,8 +9,8 @@
 //   qarvel-importbench [ROWS] --without-triggers   the same without the employee triggers (name keys,
 //                                                  running counts), to tell what they cost
 #include "admin/depttreestore.h"
-#include "app/database.h"
-#include "app/dbsettings.h"
+#include "db/database.h"
+#include "db/dbsettings.h"
 #include "import/importmapping.h"
 #include "import/importpreview.h"
 #include "import/sheetbook.h"

@@ -8,8 +8,8 @@
 //
 // One line per list: the median of R runs after one warm-up run, the rows
 // found, and for the reward/punishment list on SQLite the target.
-#include "app/database.h"
-#include "app/dbsettings.h"
+#include "db/database.h"
+#include "db/dbsettings.h"
 #include "grid/sqlpagemodel.h"
 #include "stats/querylists.h"
 #include "stats/querystatement.h"

@@ -13,9 +13,9 @@
 // added first (to a copy of the SQLite file, or to the PostgreSQL database).
 // On SQLite the plan is printed too: every part reads its expiry range by an
 // index. Exits with 1 when the target is missed.
-#include "app/database.h"
-#include "app/dbsettings.h"
-#include "app/sqldialect.h"
+#include "db/database.h"
+#include "db/dbsettings.h"
+#include "db/sqldialect.h"
 #include "grid/sqlpagemodel.h"
 #include "stats/contractreminder.h"
 

@@ -12,11 +12,11 @@
 // window's two reports over a generated database (qarvel-gendata) as PDF,
 // to look at: frEmpList over every employee, frEmpXianqing for an employee
 // with a photo and history.
-#include "app/apppaths.h"
-#include "app/database.h"
-#include "app/dbsettings.h"
-#include "app/globals.h"
-#include "app/writetransaction.h"
+#include "base/apppaths.h"
+#include "base/globals.h"
+#include "db/database.h"
+#include "db/dbsettings.h"
+#include "db/writetransaction.h"
 #include "grid/gridprinter.h"
 #include "grid/listquery.h"
 #include "grid/sqlpagemodel.h"

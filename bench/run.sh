@@ -47,7 +47,7 @@ cmake --build "$BUILD" --target qarvel-gendata qarvel-bench qarvel-historybench 
 BIN="$BUILD/bin"
 # A cached database is reused only while the generator and the schema are the ones that made it.
 STAMP="$(cat "$ROOT/bench/gendata.cpp" "$ROOT/src/db/schema.cpp" "$ROOT/src/db/databasecreator.cpp" \
-              "$ROOT/src/db/namesearchindex.cpp" "$ROOT/src/db/employeetally.cpp" "$ROOT/src/app/sqldialect.cpp" |
+              "$ROOT/src/db/namesearchindex.cpp" "$ROOT/src/db/employeetally.cpp" "$ROOT/src/db/sqldialect.cpp" |
          sha1sum | cut -c1-10)"
 mkdir -p "$DATA"
 SUMMARIES="$(mktemp -d)"

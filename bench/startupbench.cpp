@@ -11,9 +11,9 @@
 // met. Exits with 1 when the target is missed. Runs offscreen, with settings
 // in a folder of its own.
 #include "access/tfrmoperlogin.h"
-#include "app/database.h"
-#include "app/dbsettings.h"
-#include "app/tdmdata.h"
+#include "db/database.h"
+#include "db/dbsettings.h"
+#include "db/tdmdata.h"
 #include "grid/sqlpagemodel.h"
 #include "personnel/employeebrowser.h"
 #include "personnel/tfrmmain.h"

@@ -1,10 +1,10 @@
 // The benchmark programs on small data: the generator makes the same valid
 // company every time on each engine and never overwrites a database; the
 // benchmark runs every operation to the end.
-#include "app/database.h"
-#include "app/dbsettings.h"
-#include "app/nodate.h"
-#include "app/sqldialect.h"
+#include "base/nodate.h"
+#include "db/database.h"
+#include "db/dbsettings.h"
+#include "db/sqldialect.h"
 #include "testdatabase.h"
 
 #include <QCryptographicHash>

@@ -8,8 +8,8 @@
 // Moves every employee of department OLD to NEW in one transaction, with a
 // cache so small that the changed pages are already in the database file,
 // prints "ready" and waits, never committing, to be killed by the test.
-#include "app/database.h"
-#include "app/writetransaction.h"
+#include "db/database.h"
+#include "db/writetransaction.h"
 
 #include <QCoreApplication>
 #include <QSqlError>

@@ -3,8 +3,8 @@
 //   transactionholder DATAFOLDER|"libpq connection string"
 // Prints "ready" once the transaction holds its lock, then waits for a line
 // (or the end) on standard input, rolls back and exits.
-#include "app/database.h"
-#include "app/sqldialect.h"
+#include "db/database.h"
+#include "db/sqldialect.h"
 
 #include <QCoreApplication>
 #include <QSqlError>

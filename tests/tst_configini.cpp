@@ -1,4 +1,4 @@
-#include "app/configini.h"
+#include "base/configini.h"
 
 #include <QDir>
 #include <QFile>

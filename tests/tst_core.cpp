@@ -1,16 +1,16 @@
 // Plain functions of the core: picture types, LIKE patterns, password hashes,
 // the no-date rule, the database settings, the message seam and the message
 // of a value the engine refused for its size.
-#include "app/apppaths.h"
-#include "app/configini.h"
-#include "app/dbsettings.h"
-#include "app/imagetype.h"
-#include "app/likepattern.h"
-#include "app/nodate.h"
-#include "app/passwordhash.h"
-#include "app/qttranslations.h"
-#include "app/showmess.h"
+#include "base/apppaths.h"
+#include "base/configini.h"
+#include "base/imagetype.h"
+#include "base/nodate.h"
+#include "base/passwordhash.h"
+#include "base/qttranslations.h"
+#include "base/showmess.h"
+#include "db/dbsettings.h"
 #include "db/fieldcaptions.h"
+#include "db/likepattern.h"
 #include "messagespy.h"
 #include "testdatabase.h"
 

@@ -1,10 +1,10 @@
 // Opening and creating databases: what is ours, what is not and is left alone,
 // versions, and several programs writing one SQLite file at once.
-#include "app/autobackup.h"
-#include "app/database.h"
-#include "grid/xlsxexport.h"
+#include "db/autobackup.h"
+#include "db/database.h"
 #include "db/databasecreator.h"
 #include "db/schema.h"
+#include "grid/xlsxexport.h"
 #include "testdatabase.h"
 
 #include <QCryptographicHash>

@@ -2,15 +2,13 @@
 // with the one-transaction re-path of employees and sub-departments, delete
 // with children), picking a department for a box, the name dialog, and the
 // main-window commands built on them. Whatever writes runs once per engine.
+#include "access/operatorlimits.h"
 #include "admin/depttreestore.h"
 #include "admin/dictionarycommands.h"
 #include "admin/tdlgentercaption.h"
-#include "access/operatorlimits.h"
 #include "admin/tfrmtreecodeman.h"
-#include "app/deptfilter.h"
-#include "widgets/deptpicker.h"
-#include "widgets/modal.h"
-#include "app/tdmdata.h"
+#include "db/deptfilter.h"
+#include "db/tdmdata.h"
 #include "grid/datagrid.h"
 #include "grid/sqlpagemodel.h"
 #include "messagespy.h"
@@ -18,6 +16,9 @@
 #include "personnel/mainactions.h"
 #include "personnel/tfrmmain.h"
 #include "testdatabase.h"
+#include "widgets/deptpicker.h"
+#include "widgets/modal.h"
+#include "widgets/dmwidgets.h"
 
 #include <QAction>
 #include <QDialog>
@@ -276,7 +277,7 @@ void TestDeptTree::renameMovesExactSubtree()
     QVERIFY(!node(w, QStringLiteral("财务部")));
     QCOMPARE(TFrmTreeCodeMan::nodePath(node(w, QStringLiteral("财务中心"))), moved);
     QCOMPARE(TFrmTreeCodeMan::nodePath(node(w, QStringLiteral("会计组"))), moved + QStringLiteral("\\会计组"));
-    QCOMPARE(TdmData::NodeData(node(w, QStringLiteral("财务中心"))).F_name, QStringLiteral("财务中心"));
+    QCOMPARE(NodeData(node(w, QStringLiteral("财务中心"))).F_name, QStringLiteral("财务中心"));
 
     // A level-1 department takes everything below it along.
     QVERIFY(select(w, QStringLiteral("总公司")));
@@ -377,7 +378,7 @@ void TestDeptTree::renameFailureWritesNothing()
     QCOMPARE(employees(t), people);
     QCOMPARE(treeRows(t), tree);
     QVERIFY(node(w, dept));
-    QCOMPARE(TdmData::NodeData(node(w, dept)).F_name, dept);
+    QCOMPARE(NodeData(node(w, dept)).F_name, dept);
 }
 
 void TestDeptTree::addNode_data()
@@ -459,7 +460,7 @@ void TestDeptTree::addNode()
     QVERIFY(up);
     QCOMPARE(up->parent() ? up->text(0) : QString(), parent);
     QCOMPARE(up->indexOfChild(added), up->childCount() - 1);
-    const tNodeData d = TdmData::NodeData(added);
+    const tNodeData d = NodeData(added);
     QCOMPARE(d.F_code, code);
     QCOMPARE(d.F_name, trimmed);
     QCOMPARE(d.F_likecode, path);

@@ -4,12 +4,12 @@
 // runs once per engine.
 #include "admin/codelistmodel.h"
 #include "admin/tfrmcodeman.h"
-#include "widgets/codecombobox.h"
-#include "widgets/modal.h"
-#include "app/tdmdata.h"
+#include "db/tdmdata.h"
 #include "grid/datagrid.h"
 #include "messagespy.h"
 #include "testdatabase.h"
+#include "widgets/codecombobox.h"
+#include "widgets/modal.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>

@@ -1,7 +1,7 @@
 // The statements of the employee list and of the advanced search, run on
 // both engines against a small fixture of employees.
-#include "app/deptfilter.h"
-#include "app/nodate.h"
+#include "base/nodate.h"
+#include "db/deptfilter.h"
 #include "grid/sqlpagemodel.h"
 #include "personnel/employeelistquery.h"
 #include "testdatabase.h"

@@ -1,13 +1,13 @@
 // The engine behaviour the program relies on, once per engine: the schema and
 // its seed rows, case-insensitive text, refused over-long texts, dates and the
 // no-date value, booleans, autonumbers, whole rollbacks, escaped LIKE patterns.
-#include "app/compactdatabase.h"
-#include "app/likepattern.h"
-#include "app/nodate.h"
-#include "app/passwordhash.h"
-#include "app/writetransaction.h"
+#include "base/nodate.h"
+#include "base/passwordhash.h"
+#include "db/compactdatabase.h"
+#include "db/likepattern.h"
 #include "db/limitcatalogue.h"
 #include "db/schema.h"
+#include "db/writetransaction.h"
 #include "testdatabase.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 // The statements of the eight event management windows and the saving of
 // event records, run on both engines against a small fixture.
-#include "app/nodate.h"
+#include "base/nodate.h"
 #include "events/eventlistquery.h"
 #include "events/eventmember.h"
 #include "events/eventstore.h"

@@ -1,9 +1,9 @@
 // The event management windows and their editors, driven through their
 // handlers and controls with ShowMess, the picker and modal windows answered.
-#include "app/apppaths.h"
-#include "app/globals.h"
-#include "app/nodate.h"
-#include "app/tdmdata.h"
+#include "base/apppaths.h"
+#include "base/globals.h"
+#include "base/nodate.h"
+#include "db/tdmdata.h"
 #include "events/eventcommands.h"
 #include "events/eventeditor.h"
 #include "events/eventmanwindow.h"

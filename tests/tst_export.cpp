@@ -1,9 +1,7 @@
 // Display patterns, the spreadsheet export read back from the written .xlsx,
 // and the grid printer's pages.
-#include "widgets/desktop.h"
-#include "widgets/modal.h"
-#include "app/nodate.h"
-#include "app/writetransaction.h"
+#include "base/nodate.h"
+#include "db/writetransaction.h"
 #include "grid/datagrid.h"
 #include "grid/displayformat.h"
 #include "grid/gridprinter.h"
@@ -12,6 +10,8 @@
 #include "grid/xlsxexport.h"
 #include "messagespy.h"
 #include "testdatabase.h"
+#include "widgets/desktop.h"
+#include "widgets/modal.h"
 
 #include <QDir>
 #include <QFile>

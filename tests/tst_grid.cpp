@@ -2,9 +2,8 @@
 // column chooser, the sort dialog and its order text, the bulk-change dialog,
 // and the grid over a paged list: footers, display patterns, blank dates, row
 // colours, title-click sorting, the current row, selection.
-#include "widgets/modal.h"
-#include "app/nodate.h"
-#include "app/writetransaction.h"
+#include "base/nodate.h"
+#include "db/writetransaction.h"
 #include "grid/datagrid.h"
 #include "grid/gridlayout.h"
 #include "grid/sqlpagemodel.h"
@@ -13,6 +12,7 @@
 #include "grid/tfrmrowarrangegl.h"
 #include "messagespy.h"
 #include "testdatabase.h"
+#include "widgets/modal.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>

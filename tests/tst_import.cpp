@@ -4,7 +4,7 @@
 // one transaction, on each engine.
 #include "admin/depttreestore.h"
 #include "admin/postcodeloader.h"
-#include "app/nodate.h"
+#include "base/nodate.h"
 #include "db/databasecreator.h"
 #include "db/schema.h"
 #include "import/cellformat.h"

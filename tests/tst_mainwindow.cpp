@@ -1,13 +1,9 @@
 // The main window's employee list and its commands, driven through the
 // handlers and controls, with messages and dialogs answered by the test.
-#include "widgets/keyfilter.h"
-#include "widgets/messagebox.h"
-#include "widgets/modal.h"
-#include "app/datachanges.h"
-#include "app/tdmdata.h"
+#include "base/datachanges.h"
+#include "db/tdmdata.h"
+#include "db/writetransaction.h"
 #include "events/employeedetailsstore.h"
-#include "personnel/transferstore.h"
-#include "app/writetransaction.h"
 #include "grid/datagrid.h"
 #include "grid/gridprinter.h"
 #include "grid/sqlpagemodel.h"
@@ -16,7 +12,11 @@
 #include "personnel/mainactions.h"
 #include "personnel/tdlgempcx.h"
 #include "personnel/tfrmmain.h"
+#include "personnel/transferstore.h"
 #include "testdatabase.h"
+#include "widgets/keyfilter.h"
+#include "widgets/messagebox.h"
+#include "widgets/modal.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -2,9 +2,9 @@
 // exactly what a plain LIKE finds, and typed ASCII letters also find names by
 // the initials of their pinyin, on both engines; the index follows every write
 // to t_Employee at once, including statements that know nothing of it.
-#include "app/database.h"
-#include "app/likepattern.h"
+#include "db/database.h"
 #include "db/databasecreator.h"
+#include "db/likepattern.h"
 #include "db/namesearchindex.h"
 #include "db/pinyininitials.h"
 #include "db/schema.h"
@@ -12,12 +12,12 @@
 #include "import/importmapping.h"
 #include "import/importpreview.h"
 #include "import/sheetbook.h"
+#include "messagespy.h"
 #include "personnel/employeecommands.h"
 #include "personnel/employeelistquery.h"
 #include "personnel/employeepickerquery.h"
 #include "personnel/employeerecord.h"
 #include "personnel/employeesave.h"
-#include "messagespy.h"
 #include "testdatabase.h"
 
 #include <QTest>

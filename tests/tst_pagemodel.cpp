@@ -1,6 +1,6 @@
 // The paged list model: pages read in order, engine counts and sums, orders
 // that match an in-memory sort, locate, bounded memory, failures.
-#include "app/writetransaction.h"
+#include "db/writetransaction.h"
 #include "grid/sqlpagemodel.h"
 #include "testdatabase.h"
 

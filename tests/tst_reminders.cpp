@@ -2,9 +2,9 @@
 // test: the birthday lists by month and by days (year end, 29 February,
 // unrecorded birthdays), the contract ranges of each kind, the read-only
 // statistics and the starter statistics, on each engine.
-#include "app/sqldialect.h"
 #include "db/databasecreator.h"
 #include "db/schema.h"
+#include "db/sqldialect.h"
 #include "grid/sqlpagemodel.h"
 #include "stats/birthdayreminder.h"
 #include "stats/contractreminder.h"

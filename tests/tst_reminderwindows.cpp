@@ -4,9 +4,9 @@
 // its count, and the chart's statistics (period texts, an empty result, a
 // refused statement). With QARVEL_SHOTS set to a folder, the windows are
 // also saved there as pictures.
-#include "app/configini.h"
-#include "app/globals.h"
-#include "app/tdmdata.h"
+#include "base/configini.h"
+#include "base/globals.h"
+#include "db/tdmdata.h"
 #include "grid/datagrid.h"
 #include "grid/gridlayout.h"
 #include "grid/sqlpagemodel.h"

@@ -2,10 +2,9 @@
 // (partials, settings, errors and where they are), rendering, pagination and
 // page numbers, the preview's exports, the designer, the report manager, and
 // every template the program ships.
-#include "app/apppaths.h"
-#include "app/globals.h"
-#include "widgets/modal.h"
-#include "app/nodate.h"
+#include "base/apppaths.h"
+#include "base/globals.h"
+#include "base/nodate.h"
 #include "db/schema.h"
 #include "grid/datagrid.h"
 #include "grid/sqlpagemodel.h"
@@ -14,14 +13,15 @@
 #include "report/reportdatasource.h"
 #include "report/reportdesigner.h"
 #include "report/reportdocument.h"
-#include "report/reportpageview.h"
 #include "report/reporthtmlsplitter.h"
+#include "report/reportpageview.h"
 #include "report/reportpreview.h"
 #include "report/reportrenderer.h"
 #include "report/reporttemplate.h"
 #include "report/showreport.h"
 #include "report/tfrmreportgl.h"
 #include "testdatabase.h"
+#include "widgets/modal.h"
 
 #include <QApplication>
 #include <QBuffer>

@@ -3,16 +3,17 @@
 // the date-range caption, and the daily backup with its restore. Everything
 // that touches the database runs once per engine.
 #include "admin/databaserestore.h"
-#include "app/apppaths.h"
-#include "app/autobackup.h"
-#include "app/configini.h"
-#include "app/database.h"
-#include "app/globals.h"
-#include "app/tdmdata.h"
-#include "app/treecodes.h"
+#include "base/apppaths.h"
+#include "base/configini.h"
+#include "base/globals.h"
+#include "base/treecodes.h"
+#include "db/autobackup.h"
+#include "db/database.h"
+#include "db/tdmdata.h"
 #include "messagespy.h"
 #include "personnel/tfrmmain.h"
 #include "testdatabase.h"
+#include "widgets/dmwidgets.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -268,7 +269,7 @@ void TestServices::treeNodePath()
     new QTreeWidgetItem(finance, {QStringLiteral("会计组")});
     new QTreeWidgetItem(top, {QStringLiteral("人事部")});
 
-    QCOMPARE(TdmData::TreeNodePath(findItem(tree, node), mode), expected);
+    QCOMPARE(TreeNodePath(findItem(tree, node), mode), expected);
 }
 
 void TestServices::dateRangeCaption_data()
@@ -406,7 +407,7 @@ void TestServices::failuresShowTheirMessage()
         {"DeleteById, statement as table name",
          [&] { return QVariant(dm.DeleteById(QStringLiteral("t_code where 1=1 or F_ID"), 1)); }, false, TdmData::DeleteFailedText},
         {"FillCombo keeps the items", [&] {
-             dm.FillCombo(QStringLiteral("select x from no_such_table"), &box);
+             FillCombo(&dm, QStringLiteral("select x from no_such_table"), &box);
              return QVariant(box.itemText(0));
          }, QStringLiteral("kept"), TdmData::FailedText},
         // The tables go now, so these come last.
@@ -422,7 +423,7 @@ void TestServices::failuresShowTheirMessage()
              return QVariant(dm.NextTreeCode(QStringLiteral("001"), QStringLiteral("dept"), 1));
          }, QString(), TdmData::FailedText},
         {"LoadTreeCodes leaves the root", [&] {
-             dm.LoadTreeCodes(&tree, QStringLiteral("部  门"), QStringLiteral("dept"));
+             LoadTreeCodes(&dm, &tree, QStringLiteral("部  门"), QStringLiteral("dept"));
              return QVariant(render(tree));
          }, QStringList{QStringLiteral("部  门")}, TdmData::FailedText},
         {"AutoBackup stops after the lookup", [&] {
@@ -482,7 +483,7 @@ void TestServices::fillCombo()
     typed.setEditable(true);
     typed.addItems({QStringLiteral("old")});
     typed.setEditText(QStringLiteral("typed"));
-    dm.FillCombo(sql, &typed, bind({{":t", QStringLiteral("TST")}}));
+    FillCombo(&dm, sql, &typed, bind({{":t", QStringLiteral("TST")}}));
     QStringList items;
     for (int i = 0; i < typed.count(); ++i)
         items << typed.itemText(i);
@@ -493,7 +494,7 @@ void TestServices::fillCombo()
     QComboBox chosen;
     chosen.addItems({QStringLiteral("x"), QStringLiteral("B")});
     chosen.setCurrentIndex(1);
-    dm.FillCombo(sql, &chosen, bind({{":t", QStringLiteral("tst")}}));
+    FillCombo(&dm, sql, &chosen, bind({{":t", QStringLiteral("tst")}}));
     QCOMPARE(chosen.count(), 3);
     QCOMPARE(chosen.currentText(), QStringLiteral("B"));
 
@@ -582,20 +583,20 @@ void TestServices::loadTreeCodes()
     const QStringList expected{QStringLiteral("部  门"),  QStringLiteral(" 总公司"), QStringLiteral("  办公室"),
                                QStringLiteral("   文秘组"), QStringLiteral("  财务部"), QStringLiteral(" 人事部"),
                                QStringLiteral(" 销售部")};
-    QTreeWidgetItem *root = dm.LoadTreeCodes(&tree, QStringLiteral("部  门"), QStringLiteral("dept"));
+    QTreeWidgetItem *root = LoadTreeCodes(&dm, &tree, QStringLiteral("部  门"), QStringLiteral("dept"));
     QCOMPARE(render(tree), expected);
     // Loading again starts from an empty tree.
-    root = dm.LoadTreeCodes(&tree, QStringLiteral("部  门"), QStringLiteral("dept"));
+    root = LoadTreeCodes(&dm, &tree, QStringLiteral("部  门"), QStringLiteral("dept"));
     QCOMPARE(render(tree), expected);
     QCOMPARE(spy.texts(), QStringList());
 
     QCOMPARE(root, tree.topLevelItem(0));
-    const tNodeData r = TdmData::NodeData(root);
+    const tNodeData r = NodeData(root);
     QCOMPARE(r.codeLength, 0);
     QCOMPARE(r.F_code, QStringLiteral("000"));
     QCOMPARE(r.F_name, QStringLiteral("部  门"));
     QCOMPARE(r.F_likecode, QStringLiteral("\\\\"));
-    const tNodeData leaf = TdmData::NodeData(findItem(tree, QStringLiteral("文秘组")));
+    const tNodeData leaf = NodeData(findItem(tree, QStringLiteral("文秘组")));
     QCOMPARE(leaf.codeLength, 9);
     QCOMPARE(leaf.F_code, QStringLiteral("001001001"));
     QCOMPARE(leaf.F_name, QStringLiteral("文秘组"));
@@ -606,7 +607,7 @@ void TestServices::loadTreeCodes()
     QVERIFY(!findItem(tree, QStringLiteral("办公室"))->isExpanded());
 
     // A flag without rows gives the root alone.
-    dm.LoadTreeCodes(&tree, QStringLiteral("员工部门资料"), QStringLiteral("none"));
+    LoadTreeCodes(&dm, &tree, QStringLiteral("员工部门资料"), QStringLiteral("none"));
     QCOMPARE(render(tree), QStringList{QStringLiteral("员工部门资料")});
 }
 

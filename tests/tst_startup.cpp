@@ -1,19 +1,19 @@
 // Start-up: the connection procedure with its folder-picking retry, the main
 // window's start and stop handlers, and `qarvel-hr --create-database`.
 
-#include "app/apppaths.h"
-#include "app/configini.h"
-#include "app/database.h"
-#include "app/dbsettings.h"
-#include "widgets/filedialogs.h"
-#include "app/globals.h"
-#include "app/showmess.h"
-#include "app/tdmdata.h"
 #include "app/tfrmsplash.h"
+#include "base/apppaths.h"
+#include "base/configini.h"
+#include "base/globals.h"
+#include "base/showmess.h"
+#include "db/database.h"
 #include "db/databasecreator.h"
+#include "db/dbsettings.h"
 #include "db/schema.h"
+#include "db/tdmdata.h"
 #include "messagespy.h"
 #include "personnel/tfrmmain.h"
+#include "widgets/filedialogs.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,8 +1,8 @@
 #include "access/loginattempt.h"
 
-#include "app/globals.h"
-#include "app/passwordhash.h"
-#include "app/tdmdata.h"
+#include "base/globals.h"
+#include "base/passwordhash.h"
+#include "db/tdmdata.h"
 
 LoginAttempt::LoginAttempt(TdmData *dm, bool changeOperator)
     : m_dm(dm)

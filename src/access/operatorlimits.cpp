@@ -1,8 +1,8 @@
 #include "access/operatorlimits.h"
 
-#include "app/globals.h"
-#include "app/tdmdata.h"
+#include "base/globals.h"
 #include "db/limitcatalogue.h"
+#include "db/tdmdata.h"
 #include "personnel/mainactions.h"
 
 #include <QAction>

@@ -1,7 +1,7 @@
 #include "access/operatorstore.h"
 
-#include "app/passwordhash.h"
-#include "app/writetransaction.h"
+#include "base/passwordhash.h"
+#include "db/writetransaction.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -1,8 +1,8 @@
 #include "access/passwordchange.h"
 
-#include "app/passwordhash.h"
-#include "app/showmess.h"
-#include "app/tdmdata.h"
+#include "base/passwordhash.h"
+#include "base/showmess.h"
+#include "db/tdmdata.h"
 
 #include <QSqlQuery>
 #include <QVariant>

@@ -1,12 +1,12 @@
 #include "access/tfrmlimitgl.h"
 
+#include "base/showmess.h"
+#include "db/tdmdata.h"
 #include "widgets/codecombobox.h"
 #include "widgets/columnlengths.h"
 #include "widgets/dispformpos.h"
 #include "widgets/keyfilter.h"
 #include "widgets/modal.h"
-#include "app/showmess.h"
-#include "app/tdmdata.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

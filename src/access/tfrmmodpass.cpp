@@ -1,12 +1,12 @@
 #include "access/tfrmmodpass.h"
 
 #include "access/passwordchange.h"
+#include "base/globals.h"
+#include "base/showmess.h"
+#include "db/tdmdata.h"
 #include "widgets/dispformpos.h"
-#include "app/globals.h"
 #include "widgets/keyfilter.h"
 #include "widgets/modal.h"
-#include "app/showmess.h"
-#include "app/tdmdata.h"
 
 #include <QFormLayout>
 #include <QFrame>

@@ -2,12 +2,12 @@
 
 #include "access/operatorlimits.h"
 #include "access/tfrmlimitgl.h"
-#include "widgets/dispformpos.h"
-#include "widgets/modal.h"
-#include "app/showmess.h"
-#include "app/tdmdata.h"
+#include "base/showmess.h"
+#include "db/tdmdata.h"
 #include "grid/datagrid.h"
 #include "grid/sqlpagemodel.h"
+#include "widgets/dispformpos.h"
+#include "widgets/modal.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

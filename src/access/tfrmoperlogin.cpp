@@ -1,12 +1,13 @@
 #include "access/tfrmoperlogin.h"
 
 #include "access/operatorlimits.h"
-#include "app/globals.h"
+#include "base/globals.h"
+#include "base/showmess.h"
+#include "db/tdmdata.h"
+#include "personnel/tfrmmain.h"
+#include "widgets/dmwidgets.h"
 #include "widgets/keyfilter.h"
 #include "widgets/modal.h"
-#include "app/showmess.h"
-#include "app/tdmdata.h"
-#include "personnel/tfrmmain.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -140,7 +141,7 @@ TfrmOperLogin::TfrmOperLogin(TdmData *dm, TFrmMain *main, bool changeOperator, Q
 void TfrmOperLogin::fillNames()
 {
     // Disabled operators are listed too; they are refused when chosen.
-    m_dm->FillCombo(QStringLiteral("select F_name from OperList where F_name <> '' order by F_ID"), cbbOperName);
+    FillCombo(m_dm, QStringLiteral("select F_name from OperList where F_name <> '' order by F_ID"), cbbOperName);
     cbbOperName->setEditText(m_dm->config().ReadString(QStringLiteral("Config"), QStringLiteral("CurOperName")));
 }
 

@@ -1,6 +1,6 @@
 #include "admin/codelistmodel.h"
 
-#include "app/writetransaction.h"
+#include "db/writetransaction.h"
 
 #include <QHash>
 #include <QSqlError>

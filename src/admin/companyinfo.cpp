@@ -1,6 +1,6 @@
 #include "admin/companyinfo.h"
 
-#include "app/globals.h"
+#include "base/globals.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

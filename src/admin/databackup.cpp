@@ -1,8 +1,8 @@
 #include "admin/databackup.h"
 
-#include "app/apppaths.h"
-#include "app/autobackup.h"
-#include "app/showmess.h"
+#include "base/apppaths.h"
+#include "base/showmess.h"
+#include "db/autobackup.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
 #include "admin/databaserestore.h"
 
 #include "admin/databackup.h"
-#include "app/autobackup.h"
-#include "app/database.h"
+#include "db/autobackup.h"
+#include "db/database.h"
 #include "db/databasecreator.h"
 #include "db/schema.h"
 

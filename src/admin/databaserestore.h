@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/dbsettings.h"
+#include "db/dbsettings.h"
 
 #include <QDateTime>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "admin/dataclearing.h"
 
-#include "app/writetransaction.h"
+#include "db/writetransaction.h"
 
 const QVector<DataClearing::Item> &DataClearing::items()
 {

@@ -1,10 +1,10 @@
 #include "admin/depttreestore.h"
 
-#include "app/deptfilter.h"
-#include "app/likepattern.h"
-#include "app/sqldialect.h"
-#include "app/treecodes.h"
-#include "app/writetransaction.h"
+#include "base/treecodes.h"
+#include "db/deptfilter.h"
+#include "db/likepattern.h"
+#include "db/sqldialect.h"
+#include "db/writetransaction.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

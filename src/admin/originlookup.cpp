@@ -1,7 +1,7 @@
 #include "admin/originlookup.h"
 
-#include "app/identitynumber.h"
-#include "app/showmess.h"
+#include "base/identitynumber.h"
+#include "base/showmess.h"
 
 namespace OriginLookup {
 

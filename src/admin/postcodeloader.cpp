@@ -1,10 +1,10 @@
 #include "admin/postcodeloader.h"
 
-#include "app/apppaths.h"
-#include "app/configini.h"
-#include "app/database.h"
-#include "app/dbsettings.h"
-#include "app/writetransaction.h"
+#include "base/apppaths.h"
+#include "base/configini.h"
+#include "db/database.h"
+#include "db/dbsettings.h"
+#include "db/writetransaction.h"
 #include "import/sheetbook.h"
 
 #include <QRegularExpression>

@@ -1,8 +1,8 @@
 #include "admin/tdlgentercaption.h"
 
+#include "base/showmess.h"
 #include "widgets/deptpicker.h"
 #include "widgets/modal.h"
-#include "app/showmess.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

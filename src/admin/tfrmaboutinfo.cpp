@@ -1,6 +1,6 @@
 #include "admin/tfrmaboutinfo.h"
 
-#include "app/globals.h"
+#include "base/globals.h"
 #include "widgets/desktop.h"
 
 #include <QFont>

@@ -2,13 +2,14 @@
 
 #include "admin/codecategories.h"
 #include "admin/codelistmodel.h"
+#include "base/showmess.h"
+#include "db/fieldcaptions.h"
+#include "db/tdmdata.h"
+#include "grid/datagrid.h"
+#include "grid/gridservices.h"
 #include "widgets/dispformpos.h"
 #include "widgets/keyfilter.h"
 #include "widgets/modal.h"
-#include "app/showmess.h"
-#include "app/tdmdata.h"
-#include "db/fieldcaptions.h"
-#include "grid/datagrid.h"
 
 #include <QAbstractItemDelegate>
 #include <QButtonGroup>
@@ -291,7 +292,7 @@ void TFrmCodeMan::tbCancelClick()
 
 void TFrmCodeMan::tbPrintClick()
 {
-    TdmData::PreviewGrid(DBGridEh1, m_title + QStringLiteral("设置"), 1, QStringLiteral("date"), QString());
+    PreviewGrid(DBGridEh1, m_title + QStringLiteral("设置"), 1, QStringLiteral("date"), QString());
 }
 
 void TFrmCodeMan::tbRefreshClick()

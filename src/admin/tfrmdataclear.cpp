@@ -2,9 +2,9 @@
 
 #include "admin/databackup.h"
 #include "admin/dataclearing.h"
-#include "app/datachanges.h"
-#include "app/showmess.h"
-#include "app/tdmdata.h"
+#include "base/datachanges.h"
+#include "base/showmess.h"
+#include "db/tdmdata.h"
 #include "widgets/keyfilter.h"
 
 #include <QCheckBox>

@@ -1,8 +1,8 @@
 #include "admin/tfrmexcelimport.h"
 
 #include "admin/depttreestore.h"
-#include "app/apppaths.h"
-#include "app/showmess.h"
+#include "base/apppaths.h"
+#include "base/showmess.h"
 #include "grid/gridservices.h"
 #include "grid/tdlgeditcurlist.h"
 #include "import/importpreview.h"

@@ -1,7 +1,7 @@
 #include "admin/tfrmexportgzcode.h"
 
-#include "app/showmess.h"
-#include "app/tdmdata.h"
+#include "base/showmess.h"
+#include "db/tdmdata.h"
 #include "grid/gridservices.h"
 #include "widgets/desktop.h"
 #include "widgets/dispformpos.h"

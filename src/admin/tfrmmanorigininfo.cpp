@@ -1,8 +1,8 @@
 #include "admin/tfrmmanorigininfo.h"
 
 #include "admin/originlookup.h"
-#include "app/showmess.h"
-#include "app/tdmdata.h"
+#include "base/showmess.h"
+#include "db/tdmdata.h"
 #include "widgets/dispformpos.h"
 #include "widgets/modal.h"
 

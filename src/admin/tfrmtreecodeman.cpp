@@ -2,13 +2,14 @@
 
 #include "admin/depttreestore.h"
 #include "admin/tdlgentercaption.h"
+#include "base/showmess.h"
+#include "base/treecodes.h"
+#include "db/tdmdata.h"
 #include "widgets/deptpicker.h"
 #include "widgets/dispformpos.h"
+#include "widgets/dmwidgets.h"
 #include "widgets/keyfilter.h"
 #include "widgets/modal.h"
-#include "app/showmess.h"
-#include "app/tdmdata.h"
-#include "app/treecodes.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -145,7 +146,7 @@ void TFrmTreeCodeMan::OpenTree(int mode)
     m_mode = mode;
     setWindowTitle(RootCaption);
     pnlBottom->setVisible(mode == PickMode);
-    QTreeWidgetItem *root = m_dm->LoadTreeCodes(tvTree, RootCaption, Flag);
+    QTreeWidgetItem *root = LoadTreeCodes(m_dm, tvTree, RootCaption, Flag);
     root->setExpanded(true);
     for (QTreeWidgetItemIterator it(tvTree); *it; ++it)
         setIcon(*it, false);
@@ -195,8 +196,8 @@ QString TFrmTreeCodeMan::nodePath(const QTreeWidgetItem *item)
 {
     if (!item)
         return QString();
-    const QString stored = TdmData::NodeData(item).F_likecode;
-    return stored.isEmpty() ? TdmData::TreeNodePath(item, 1) : stored;
+    const QString stored = NodeData(item).F_likecode;
+    return stored.isEmpty() ? TreeNodePath(item, 1) : stored;
 }
 
 QTreeWidgetItem *TFrmTreeCodeMan::selectedNode() const
@@ -261,7 +262,7 @@ QTreeWidgetItem *TFrmTreeCodeMan::addNode(QTreeWidgetItem *parent, const QString
         return nullptr;
     }
     auto *item = new QTreeWidgetItem(parent, QStringList{name});
-    TdmData::SetNodeData(item, tNodeData{0, code, name, path});
+    SetNodeData(item, tNodeData{0, code, name, path});
     setIcon(item, false);
     parent->setExpanded(true);
     tvTree->setCurrentItem(item);
@@ -277,11 +278,11 @@ void TFrmTreeCodeMan::btnAddSameClick()
         ShowMess(QStringLiteral("不能增加根节点的同类节点，该节点只能增加子节点！"), MessInfo);
         return;
     }
-    const tNodeData data = TdmData::NodeData(s);
+    const tNodeData data = NodeData(s);
     const QString code = newCode(data.F_code, TreeCodes::Sibling);
     if (code.isEmpty())
         return;
-    const QString parentPath = TdmData::TreeNodePath(s, 2);
+    const QString parentPath = TreeNodePath(s, 2);
     const QString name = askDeptName(QStringLiteral("添加 ") + data.F_code + u' ' + data.F_name + QStringLiteral(" 同类"),
                                      QString(), parentPath, QString());
     if (name.isEmpty())
@@ -294,11 +295,11 @@ void TFrmTreeCodeMan::btnAddChildClick()
     QTreeWidgetItem *s = selectedNode();
     if (!s)
         return;
-    const tNodeData data = TdmData::NodeData(s);
+    const tNodeData data = NodeData(s);
     const QString code = newCode(s->parent() ? data.F_code : QString(), TreeCodes::Child);
     if (code.isEmpty())
         return;
-    const QString parentPath = TdmData::TreeNodePath(s, 1);
+    const QString parentPath = TreeNodePath(s, 1);
     const QString name = askDeptName(QStringLiteral("添加 ") + data.F_code + u' ' + data.F_name + QStringLiteral(" 子类"),
                                      QString(), parentPath, QString());
     if (name.isEmpty())
@@ -311,9 +312,9 @@ void TFrmTreeCodeMan::btnEditClick()
     QTreeWidgetItem *s = selectedNode();
     if (!s || !s->parent())
         return;
-    const tNodeData data = TdmData::NodeData(s);
-    const QString oldPath = TdmData::TreeNodePath(s, 1);
-    const QString parentPath = TdmData::TreeNodePath(s, 2);
+    const tNodeData data = NodeData(s);
+    const QString oldPath = TreeNodePath(s, 1);
+    const QString parentPath = TreeNodePath(s, 2);
     const QString name = askDeptName(QStringLiteral("修改类别 ") + data.F_code + u' ' + data.F_name + QStringLiteral(" 子类"),
                                      data.F_name, parentPath, data.F_code);
     if (name.isEmpty())
@@ -337,16 +338,16 @@ void TFrmTreeCodeMan::btnEditClick()
     tNodeData renamed = data;
     renamed.F_name = name;
     renamed.F_likecode = newPath;
-    TdmData::SetNodeData(s, renamed);
+    SetNodeData(s, renamed);
     // The nodes below carry paths that began with the old one.
     QList<QTreeWidgetItem *> below;
     for (int i = 0; i < s->childCount(); ++i)
         below << s->child(i);
     while (!below.isEmpty()) {
         QTreeWidgetItem *item = below.takeLast();
-        tNodeData d = TdmData::NodeData(item);
+        tNodeData d = NodeData(item);
         d.F_likecode = DeptTreeStore::repathed(d.F_likecode, oldPath, newPath);
-        TdmData::SetNodeData(item, d);
+        SetNodeData(item, d);
         for (int i = 0; i < item->childCount(); ++i)
             below << item->child(i);
     }
@@ -362,7 +363,7 @@ void TFrmTreeCodeMan::btnDeleteClick()
         ShowMess(QStringLiteral("不能删除根节点！"), MessInfo);
         return;
     }
-    const tNodeData data = TdmData::NodeData(s);
+    const tNodeData data = NodeData(s);
     const QString question = s->childCount() == 0
                                  ? QStringLiteral("真的要删除当前节点 “") + data.F_code + data.F_name + QStringLiteral("” 吗？")
                                  : QStringLiteral("此节点包含有子节点，真的要删除所有的子节点吗？");

@@ -2,9 +2,9 @@
 
 #include "admin/companyinfo.h"
 #include "admin/databackup.h"
-#include "app/apppaths.h"
-#include "app/showmess.h"
-#include "app/tdmdata.h"
+#include "base/apppaths.h"
+#include "base/showmess.h"
+#include "db/tdmdata.h"
 #include "widgets/columnlengths.h"
 #include "widgets/desktop.h"
 #include "widgets/keyfilter.h"

@@ -1,6 +1,6 @@
 #include "admin/postcodeloader.h"
-#include "app/globals.h"
 #include "app/startup.h"
+#include "base/globals.h"
 
 #include <QApplication>
 #include <QCoreApplication>

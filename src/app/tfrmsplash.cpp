@@ -1,6 +1,6 @@
 #include "app/tfrmsplash.h"
 
-#include "app/globals.h"
+#include "base/globals.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,15 +1,15 @@
 #include "db/databasecreator.h"
 
-#include "app/passwordhash.h"
-#include "app/sqldialect.h"
-#include "app/writetransaction.h"
-#include "db/limitcatalogue.h"
+#include "base/passwordhash.h"
 #include "db/employeetally.h"
+#include "db/limitcatalogue.h"
 #include "db/namesearchindex.h"
 #include "db/referencedata.h"
 #include "db/schema.h"
 #include "db/seedlists.h"
+#include "db/sqldialect.h"
 #include "db/upgradesteps.h"
+#include "db/writetransaction.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -1,6 +1,6 @@
 #include "db/employeetally.h"
 
-#include "app/deptfilter.h"
+#include "db/deptfilter.h"
 
 namespace EmployeeTally {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/sqldialect.h"
+#include "db/sqldialect.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,8 +1,8 @@
 #include "db/namesearchindex.h"
 
-#include "app/writetransaction.h"
 #include "db/employeetally.h"
 #include "db/pinyininitials.h"
+#include "db/writetransaction.h"
 
 #include <QSqlQuery>
 

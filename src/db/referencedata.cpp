@@ -1,6 +1,6 @@
 #include "db/referencedata.h"
 
-#include "app/writetransaction.h"
+#include "db/writetransaction.h"
 
 #include <QFile>
 #include <QSqlQuery>

@@ -1,7 +1,7 @@
 #include "db/upgradesteps.h"
 
-#include "app/sqldialect.h"
-#include "app/writetransaction.h"
+#include "db/sqldialect.h"
+#include "db/writetransaction.h"
 
 #include <QRegularExpression>
 #include <QSqlError>

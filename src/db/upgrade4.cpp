@@ -1,7 +1,7 @@
 #include "db/upgradesteps.h"
 
-#include "app/writetransaction.h"
 #include "db/referencedata.h"
+#include "db/writetransaction.h"
 
 bool UpgradeSteps::to4(WriteTransaction &tx)
 {

@@ -1,10 +1,10 @@
 #include "db/upgradesteps.h"
 
-#include "app/sqldialect.h"
-#include "app/writetransaction.h"
 #include "db/databasecreator.h"
 #include "db/employeetally.h"
 #include "db/namesearchindex.h"
+#include "db/sqldialect.h"
+#include "db/writetransaction.h"
 
 #include <QStringList>
 

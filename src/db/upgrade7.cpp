@@ -1,6 +1,6 @@
 #include "db/upgradesteps.h"
 
-#include "app/writetransaction.h"
+#include "db/writetransaction.h"
 
 #include <QStringList>
 

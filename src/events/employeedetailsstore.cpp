@@ -1,8 +1,8 @@
 #include "events/employeedetailsstore.h"
 
-#include "app/datachanges.h"
-#include "app/writetransaction.h"
+#include "base/datachanges.h"
 #include "db/fieldcaptions.h"
+#include "db/writetransaction.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

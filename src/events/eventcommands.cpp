@@ -1,6 +1,6 @@
 #include "events/eventcommands.h"
 
-#include "app/tdmdata.h"
+#include "db/tdmdata.h"
 #include "events/eventmanwindow.h"
 #include "events/eventmember.h"
 #include "personnel/mainhub.h"

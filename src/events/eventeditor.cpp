@@ -1,10 +1,10 @@
 #include "events/eventeditor.h"
 
-#include "app/contractmonths.h"
-#include "app/nodate.h"
-#include "app/showmess.h"
-#include "app/tdmdata.h"
+#include "base/contractmonths.h"
+#include "base/nodate.h"
+#include "base/showmess.h"
 #include "db/fieldcaptions.h"
+#include "db/tdmdata.h"
 #include "events/eventmanwindow.h"
 #include "events/eventmember.h"
 #include "events/eventstore.h"
@@ -17,8 +17,8 @@
 #include "widgets/employeepicker.h"
 #include "widgets/filedialogs.h"
 #include "widgets/keyfilter.h"
-#include "widgets/moneybox.h"
 #include "widgets/modal.h"
+#include "widgets/moneybox.h"
 
 #include <QCheckBox>
 #include <QDateEdit>

@@ -1,8 +1,8 @@
 #include "events/eventlistquery.h"
 
-#include "app/deptfilter.h"
-#include "app/likepattern.h"
-#include "app/nodate.h"
+#include "base/nodate.h"
+#include "db/deptfilter.h"
+#include "db/likepattern.h"
 #include "events/eventmember.h"
 
 namespace EventListQuery {

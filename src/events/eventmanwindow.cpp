@@ -1,17 +1,19 @@
 #include "events/eventmanwindow.h"
 
-#include "app/globals.h"
-#include "app/showmess.h"
-#include "app/tdmdata.h"
+#include "base/globals.h"
+#include "base/showmess.h"
+#include "db/tdmdata.h"
 #include "events/eventeditor.h"
 #include "events/eventmember.h"
 #include "grid/datagrid.h"
 #include "grid/gridlayout.h"
+#include "grid/gridservices.h"
 #include "grid/sqlpagemodel.h"
 #include "report/showreport.h"
 #include "widgets/datebox.h"
 #include "widgets/deptpicker.h"
 #include "widgets/dispformpos.h"
+#include "widgets/dmwidgets.h"
 #include "widgets/keyfilter.h"
 
 #include <QButtonGroup>
@@ -467,7 +469,7 @@ void EventManWindow::ComboBox1Change(int index)
         if (t && t->source == EventValueSource::Items)
             ComboBox2->addItems(t->items);
         else if (t && t->source == EventValueSource::Dictionary && m_dm)
-            m_dm->FillCombo(QStringLiteral("select distinct F_name from t_code where (F_name <> '') and F_type = :type"),
+            FillCombo(m_dm, QStringLiteral("select distinct F_name from t_code where (F_name <> '') and F_type = :type"),
                             ComboBox2, {{QStringLiteral(":type"), t->dictType}});
         ComboBox2->setCurrentIndex(-1);
         ComboBox2->setEditText(QString());
@@ -635,7 +637,7 @@ void EventManWindow::tbsetClick()
 
 void EventManWindow::ToolButton1Click()
 {
-    TdmData::ExportGridToExcel(DBGridEh1, m_member.exportTitle, true);
+    ExportGridToExcel(DBGridEh1, m_member.exportTitle, true);
 }
 
 void EventManWindow::N1Click()

@@ -1,7 +1,7 @@
 #include "events/tdlgemplz.h"
 
-#include "app/nodate.h"
-#include "app/showmess.h"
+#include "base/nodate.h"
+#include "base/showmess.h"
 #include "widgets/columnlengths.h"
 #include "widgets/datebox.h"
 #include "widgets/modal.h"

@@ -1,7 +1,7 @@
 #include "grid/datagridparts.h"
 
-#include "app/database.h"
-#include "app/nodate.h"
+#include "base/nodate.h"
+#include "db/database.h"
 #include "grid/displayformat.h"
 #include "grid/gridlayout.h"
 #include "grid/sqlpagemodel.h"

@@ -1,6 +1,6 @@
 #include "grid/datagridparts.h"
 
-#include "app/nodate.h"
+#include "base/nodate.h"
 #include "grid/displayformat.h"
 #include "grid/sqlpagemodel.h"
 

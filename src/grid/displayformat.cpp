@@ -1,6 +1,6 @@
 #include "grid/displayformat.h"
 
-#include "app/nodate.h"
+#include "base/nodate.h"
 #include "grid/displaypattern.h"
 
 #include <QDateTime>

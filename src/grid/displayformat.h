@@ -26,7 +26,7 @@ bool isDatePattern(const QString &pattern);
 QString format(const QVariant &value, const QString &pattern);
 
 // As format(), with the lists' rule for dates: a date that means "no date"
-// (1900-08-14, see app/nodate.h) shows as a blank cell.
+// (1900-08-14, see base/nodate.h) shows as a blank cell.
 QString cellText(const QVariant &value, const QString &pattern);
 
 // The spreadsheet number format for the pattern (for the exported cells).

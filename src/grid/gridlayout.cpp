@@ -1,7 +1,7 @@
 #include "grid/gridlayout.h"
 
-#include "app/showmess.h"
-#include "app/writetransaction.h"
+#include "base/showmess.h"
+#include "db/writetransaction.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

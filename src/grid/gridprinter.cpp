@@ -1,6 +1,6 @@
 #include "grid/gridprinter.h"
 
-#include "app/printfonts.h"
+#include "base/printfonts.h"
 #include "grid/datagrid.h"
 #include "grid/displayformat.h"
 #include "grid/sqlpagemodel.h"

@@ -1,11 +1,11 @@
 #include "grid/gridservices.h"
 
-#include "widgets/desktop.h"
-#include "widgets/modal.h"
-#include "app/showmess.h"
+#include "base/showmess.h"
 #include "grid/datagrid.h"
 #include "grid/gridprinter.h"
 #include "grid/xlsxexport.h"
+#include "widgets/desktop.h"
+#include "widgets/modal.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/likepattern.h"
+#include "db/likepattern.h"
 
 #include <QString>
 #include <QVariant>

@@ -1,6 +1,6 @@
 #include "grid/rowfeed.h"
 
-#include "app/sqldialect.h"
+#include "db/sqldialect.h"
 #include "grid/sqlpagemodel.h"
 
 #include <QAtomicInteger>

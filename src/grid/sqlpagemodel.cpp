@@ -1,7 +1,7 @@
 #include "grid/sqlpagemodel.h"
 
-#include "app/database.h"
-#include "app/writetransaction.h"
+#include "db/database.h"
+#include "db/writetransaction.h"
 
 #include <QRegularExpression>
 #include <QSqlQuery>

@@ -1,8 +1,8 @@
 #include "grid/xlsxexport.h"
 
-#include "app/privatefiles.h"
+#include "base/privatefiles.h"
 
-#include "app/nodate.h"
+#include "base/nodate.h"
 #include "db/fieldtypes.h"
 #include "grid/displayformat.h"
 #include "grid/rowfeed.h"

@@ -1,10 +1,10 @@
 #include "import/importpreview.h"
 
-#include "app/identitynumber.h"
-#include "app/nodate.h"
-#include "app/sqldialect.h"
-#include "app/treecodes.h"
-#include "app/writetransaction.h"
+#include "base/identitynumber.h"
+#include "base/nodate.h"
+#include "base/treecodes.h"
+#include "db/sqldialect.h"
+#include "db/writetransaction.h"
 #include "import/cellformat.h"
 
 #include <QHash>
@@ -169,7 +169,7 @@ ImportPreview::DeptMatch ImportPreview::matchDepartment(const QString &typed) co
 {
     const QString text = typed.trimmed();
     if (text.isEmpty() || !m_deptsKnown)
-        return {text};
+        return {text, false, {}};
     QStringList names = text.split(u'\\', Qt::SkipEmptyParts);
     for (QString &n : names)
         n = n.trimmed();
@@ -180,14 +180,14 @@ ImportPreview::DeptMatch ImportPreview::matchDepartment(const QString &typed) co
         // A bare name: the one department of that name, wherever it lies.
         const QStringList paths = m_deptsByName.value(text.toCaseFolded());
         if (paths.size() == 1)
-            return {paths.first()};
+            return {paths.first(), false, {}};
         if (paths.size() > 1)
             return {{}, false,
                     QStringLiteral("部门结构中有%1个“%2”，请填写部门的完整路径（如%3）").arg(paths.size()).arg(text, paths.first())};
     }
     const QString path = TreeCodes::nodePath(names);
     if (const auto it = m_deptPaths.constFind(path.toCaseFolded()); it != m_deptPaths.cend())
-        return {*it};
+        return {*it, false, {}};
     // Not in the tree: what adding it would take must fit the tree's columns.
     const TableDef *tree = Schema::table(QStringLiteral("t_treecode"));
     const int nameSize = tree->column(QStringLiteral("F_name"))->size;
@@ -198,7 +198,7 @@ ImportPreview::DeptMatch ImportPreview::matchDepartment(const QString &typed) co
     }
     if (path.size() > pathSize)
         return {{}, false, QStringLiteral("部门“%1”的路径超过了%2个字符").arg(text).arg(pathSize)};
-    return {path, true};
+    return {path, true, {}};
 }
 
 bool ImportPreview::build(const SheetTable &sheet, QString *missingHeader, const Progress &progress)

@@ -1,12 +1,13 @@
 #include "personnel/employeebrowser.h"
 
-#include "widgets/keyfilter.h"
-#include "app/datachanges.h"
-#include "app/showmess.h"
-#include "app/tdmdata.h"
+#include "base/datachanges.h"
+#include "base/showmess.h"
+#include "db/tdmdata.h"
 #include "grid/datagrid.h"
 #include "grid/sqlpagemodel.h"
 #include "personnel/tdlgempcx.h"
+#include "widgets/dmwidgets.h"
+#include "widgets/keyfilter.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -208,7 +209,7 @@ void EmployeeBrowser::LoadDepartments()
     if (!m_dm)
         return;
     m_treeFilterNode = nullptr;
-    if (QTreeWidgetItem *root = m_dm->LoadTreeCodes(tvTree, QStringLiteral("部  门"), QStringLiteral("dept")))
+    if (QTreeWidgetItem *root = LoadTreeCodes(m_dm, tvTree, QStringLiteral("部  门"), QStringLiteral("dept")))
         root->setExpanded(true);
     updateTreeIcons();
 }
@@ -241,7 +242,7 @@ Filter EmployeeBrowser::currentFilter() const
         f.itemValue = vleList->item(itemRow, 1)->text();
     const QTreeWidgetItem *node = tvTree->currentItem();
     if (node && node->parent())
-        f.deptPath = TdmData::NodeData(node).F_likecode;
+        f.deptPath = NodeData(node).F_likecode;
     return f;
 }
 
@@ -335,11 +336,11 @@ void EmployeeBrowser::reloadAfterChange(int what, qint64 current)
     fillItemRows(itemValuesSql(m_itemKind));
     if (what & DataChanges::Departments) {
         const QTreeWidgetItem *node = tvTree->currentItem();
-        const QString path = node && node->parent() ? TdmData::NodeData(node).F_likecode : QString();
+        const QString path = node && node->parent() ? NodeData(node).F_likecode : QString();
         const bool filtered = m_treeFilterNode != nullptr;
         LoadDepartments();
         for (QTreeWidgetItemIterator it(tvTree); *it && !path.isEmpty(); ++it) {
-            if ((*it)->parent() && TdmData::NodeData(*it).F_likecode == path) {
+            if ((*it)->parent() && NodeData(*it).F_likecode == path) {
                 const QSignalBlocker quiet(tvTree);
                 tvTree->setCurrentItem(*it);
                 if (filtered)

@@ -1,6 +1,6 @@
 #include "personnel/employeecommands.h"
 
-#include "app/writetransaction.h"
+#include "db/writetransaction.h"
 
 #include <QSqlQuery>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #include "personnel/employeeeditorcommands.h"
 
-#include "app/datachanges.h"
-#include "app/tdmdata.h"
+#include "base/datachanges.h"
+#include "db/tdmdata.h"
 #include "personnel/mainhub.h"
 #include "personnel/tdlgempxz.h"
 #include "personnel/tfrmempedit.h"

@@ -1,14 +1,14 @@
 #include "personnel/employeelistquery.h"
 
-#include "app/database.h"
-#include "app/deptfilter.h"
-#include "app/likepattern.h"
-#include "app/sqldialect.h"
-#include "app/typedtext.h"
-#include "app/writetransaction.h"
+#include "base/typedtext.h"
+#include "db/database.h"
+#include "db/deptfilter.h"
 #include "db/employeetally.h"
+#include "db/likepattern.h"
 #include "db/namesearchindex.h"
 #include "db/schema.h"
+#include "db/sqldialect.h"
+#include "db/writetransaction.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>

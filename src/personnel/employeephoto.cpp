@@ -1,6 +1,6 @@
 #include "personnel/employeephoto.h"
 
-#include "app/imagetype.h"
+#include "base/imagetype.h"
 
 #include <QBuffer>
 #include <QFile>

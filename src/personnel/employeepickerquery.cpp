@@ -1,7 +1,7 @@
 #include "personnel/employeepickerquery.h"
 
-#include "app/deptfilter.h"
-#include "app/likepattern.h"
+#include "db/deptfilter.h"
+#include "db/likepattern.h"
 #include "db/namesearchindex.h"
 
 namespace EmployeePickerQuery {

@@ -1,6 +1,6 @@
 #include "personnel/employeerecord.h"
 
-#include "app/nodate.h"
+#include "base/nodate.h"
 
 #include <QFileInfo>
 #include <QSqlError>

@@ -1,10 +1,10 @@
 #include "personnel/employeesave.h"
 
-#include "app/identitynumber.h"
-#include "app/showmess.h"
-#include "app/sqldialect.h"
-#include "app/writetransaction.h"
+#include "base/identitynumber.h"
+#include "base/showmess.h"
 #include "db/fieldcaptions.h"
+#include "db/sqldialect.h"
+#include "db/writetransaction.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -1,7 +1,7 @@
 #include "personnel/newestrecord.h"
 
-#include "app/nodate.h"
-#include "app/writetransaction.h"
+#include "base/nodate.h"
+#include "db/writetransaction.h"
 
 #include <QSqlQuery>
 #include <QStringList>

@@ -1,12 +1,13 @@
 #include "personnel/tdlgempxz.h"
 
-#include "app/showmess.h"
-#include "app/tdmdata.h"
+#include "base/showmess.h"
+#include "db/tdmdata.h"
 #include "grid/datagrid.h"
 #include "grid/sqlpagemodel.h"
 #include "personnel/tfrmempedit.h"
 #include "widgets/codecombobox.h"
 #include "widgets/dispformpos.h"
+#include "widgets/dmwidgets.h"
 #include "widgets/keyfilter.h"
 #include "widgets/modal.h"
 
@@ -104,7 +105,7 @@ QString TDLGempXZ::PickEmployee(TdmData *dm, QWidget *parent, const QString &cur
 void TDLGempXZ::prepare(const QString &current)
 {
     m_result = current;
-    QTreeWidgetItem *root = m_dm ? m_dm->LoadTreeCodes(tvTree, QStringLiteral("部  门"), QStringLiteral("dept")) : nullptr;
+    QTreeWidgetItem *root = m_dm ? LoadTreeCodes(m_dm, tvTree, QStringLiteral("部  门"), QStringLiteral("dept")) : nullptr;
     if (root) {
         root->setExpanded(true);
         // The root is selected at once, so that the list shows without a click.
@@ -123,7 +124,7 @@ void TDLGempXZ::BuildList()
     f.name = edtName->text();
     f.duty = cbbduty->currentText();
     if (node->parent())
-        f.deptPath = TdmData::NodeData(node).F_likecode;
+        f.deptPath = NodeData(node).F_likecode;
     if (!m_qryTable->setQuery(EmployeePickerQuery::compose(f)))
         ShowMess(TdmData::OpenFailedText, MessError);
 }

@@ -1,8 +1,8 @@
 #include "personnel/tfrmempedit.h"
 
-#include "app/identitynumber.h"
-#include "app/showmess.h"
-#include "app/tdmdata.h"
+#include "base/identitynumber.h"
+#include "base/showmess.h"
+#include "db/tdmdata.h"
 #include "personnel/employeephoto.h"
 #include "personnel/employeerecord.h"
 #include "personnel/employeesave.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/identitynumber.h"
+#include "base/identitynumber.h"
 
 #include <QByteArray>
 #include <QDialog>

@@ -1,6 +1,6 @@
 #include "personnel/tfrmimagedisp.h"
 
-#include "app/showmess.h"
+#include "base/showmess.h"
 #include "personnel/employeephoto.h"
 #include "widgets/dispformpos.h"
 #include "widgets/filedialogs.h"

@@ -1,6 +1,6 @@
 #include "report/reportdata.h"
 
-#include "app/globals.h"
+#include "base/globals.h"
 
 QString ReportData::detailSource(int page)
 {

@@ -1,6 +1,6 @@
 #include "report/reportdatasource.h"
 
-#include "app/nodate.h"
+#include "base/nodate.h"
 #include "db/fieldcaptions.h"
 #include "db/schema.h"
 #include "grid/displayformat.h"

@@ -1,6 +1,6 @@
 #include "report/reportdesigner.h"
 
-#include "app/showmess.h"
+#include "base/showmess.h"
 #include "report/reportdocument.h"
 #include "report/reportpageview.h"
 #include "report/reportrenderer.h"

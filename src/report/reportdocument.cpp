@@ -1,7 +1,7 @@
 #include "report/reportdocument.h"
 
-#include "app/globals.h"
-#include "app/printfonts.h"
+#include "base/globals.h"
+#include "base/printfonts.h"
 #include "report/reportfasttable.h"
 #include "report/reporthtmlsplitter.h"
 

@@ -1,10 +1,10 @@
 #include "report/reportpreview.h"
 
-#include "app/privatefiles.h"
-#include "widgets/modal.h"
-#include "app/showmess.h"
+#include "base/privatefiles.h"
+#include "base/showmess.h"
 #include "report/reportdocument.h"
 #include "report/reportpageview.h"
+#include "widgets/modal.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "report/reporttemplate.h"
 
-#include "app/apppaths.h"
+#include "base/apppaths.h"
 
 #include <QFile>
 #include <QFileInfo>

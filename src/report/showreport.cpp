@@ -1,13 +1,13 @@
 #include "report/showreport.h"
 
-#include "widgets/modal.h"
-#include "app/showmess.h"
+#include "base/showmess.h"
 #include "grid/datagrid.h"
 #include "report/reportdesigner.h"
 #include "report/reportdocument.h"
 #include "report/reportpreview.h"
 #include "report/reportrenderer.h"
 #include "report/reporttemplate.h"
+#include "widgets/modal.h"
 
 #include <QApplication>
 #include <QCursor>

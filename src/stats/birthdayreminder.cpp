@@ -1,7 +1,7 @@
 #include "stats/birthdayreminder.h"
 
-#include "app/nodate.h"
-#include "app/sqldialect.h"
+#include "base/nodate.h"
+#include "db/sqldialect.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "stats/contractreminder.h"
 
-#include "app/nodate.h"
+#include "base/nodate.h"
 
 namespace {
 

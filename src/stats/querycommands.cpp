@@ -1,6 +1,6 @@
 #include "stats/querycommands.h"
 
-#include "app/tdmdata.h"
+#include "db/tdmdata.h"
 #include "personnel/mainhub.h"
 #include "stats/querylists.h"
 #include "stats/querylistwindow.h"

@@ -1,7 +1,7 @@
 #include "stats/querylistpage.h"
 
-#include "app/showmess.h"
-#include "app/tdmdata.h"
+#include "base/showmess.h"
+#include "db/tdmdata.h"
 #include "grid/datagrid.h"
 #include "grid/gridlayout.h"
 #include "grid/sqlpagemodel.h"

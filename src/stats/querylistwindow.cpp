@@ -1,13 +1,14 @@
 #include "stats/querylistwindow.h"
 
 #include "admin/tfrmexportgzcode.h"
-#include "app/globals.h"
-#include "app/showmess.h"
-#include "app/tdmdata.h"
+#include "base/globals.h"
+#include "base/showmess.h"
+#include "db/tdmdata.h"
 #include "events/tdlgempbx.h"
 #include "events/tdlgemplz.h"
 #include "grid/datagrid.h"
 #include "grid/gridlayout.h"
+#include "grid/gridservices.h"
 #include "grid/sqlpagemodel.h"
 #include "report/showreport.h"
 #include "stats/querylistpage.h"
@@ -307,7 +308,7 @@ void QueryListWindow::tbSetClick()
 void QueryListWindow::tbExpertClick()
 {
     QueryListPage *page = currentPage();
-    TdmData::ExportGridToExcel(page->grid(), page->member().exportTitle, true);
+    ExportGridToExcel(page->grid(), page->member().exportTitle, true);
 }
 
 void QueryListWindow::tbExitClick()

@@ -1,8 +1,8 @@
 #include "stats/remindercommands.h"
 
-#include "app/configini.h"
-#include "app/globals.h"
-#include "app/tdmdata.h"
+#include "base/configini.h"
+#include "base/globals.h"
+#include "db/tdmdata.h"
 #include "personnel/mainhub.h"
 #include "stats/tfrmawokegl.h"
 #include "stats/tfrmcltstatcx.h"

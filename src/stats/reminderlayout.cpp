@@ -1,7 +1,7 @@
 #include "stats/reminderlayout.h"
 
-#include "app/showmess.h"
-#include "app/tdmdata.h"
+#include "base/showmess.h"
+#include "db/tdmdata.h"
 #include "grid/gridlayout.h"
 
 void AskSaveGridLayout(DataGrid *grid, const QString &key)

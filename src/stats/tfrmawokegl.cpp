@@ -1,8 +1,8 @@
 #include "stats/tfrmawokegl.h"
 
-#include "app/configini.h"
-#include "app/showmess.h"
-#include "app/tdmdata.h"
+#include "base/configini.h"
+#include "base/showmess.h"
+#include "db/tdmdata.h"
 #include "grid/datagrid.h"
 #include "grid/gridlayout.h"
 #include "grid/sqlpagemodel.h"

@@ -1,9 +1,10 @@
 #include "stats/tfrmcltstatcx.h"
 
-#include "app/globals.h"
-#include "app/showmess.h"
-#include "app/tdmdata.h"
+#include "base/globals.h"
+#include "base/showmess.h"
+#include "db/tdmdata.h"
 #include "grid/datagrid.h"
+#include "grid/gridservices.h"
 #include "stats/statpie.h"
 #include "stats/statquery.h"
 #include "widgets/datebox.h"
@@ -414,7 +415,7 @@ void TfrmCltStatCx::Button2Click()
     if (PageControl1->currentWidget() == DBChart1)
         printChart();
     else
-        TdmData::PreviewGrid(DBGridEh1, m_chart->title(), 1, QStringLiteral("date"), QString());
+        PreviewGrid(DBGridEh1, m_chart->title(), 1, QStringLiteral("date"), QString());
 }
 
 void TfrmCltStatCx::printChart()

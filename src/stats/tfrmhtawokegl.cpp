@@ -1,9 +1,9 @@
 #include "stats/tfrmhtawokegl.h"
 
-#include "app/configini.h"
-#include "app/globals.h"
-#include "app/showmess.h"
-#include "app/tdmdata.h"
+#include "base/configini.h"
+#include "base/globals.h"
+#include "base/showmess.h"
+#include "db/tdmdata.h"
 #include "grid/datagrid.h"
 #include "grid/gridlayout.h"
 #include "grid/sqlpagemodel.h"

@@ -1,6 +1,7 @@
 #include "widgets/codecombobox.h"
 
-#include "app/tdmdata.h"
+#include "db/tdmdata.h"
+#include "widgets/dmwidgets.h"
 
 #include <QFocusEvent>
 #include <QLineEdit>
@@ -24,7 +25,7 @@ void CodeComboBox::refill()
     if (m_category.isEmpty())
         return;
     if (TdmData *dm = TdmData::instance())
-        dm->FillCombo(entriesSql(), this, {{QStringLiteral(":type"), m_category}});
+        FillCombo(dm, entriesSql(), this, {{QStringLiteral(":type"), m_category}});
 }
 
 void CodeComboBox::focusInEvent(QFocusEvent *event)

@@ -1,6 +1,6 @@
 #include "widgets/datebox.h"
 
-#include "app/nodate.h"
+#include "base/nodate.h"
 
 #include <QCheckBox>
 #include <QDateEdit>

@@ -1,6 +1,6 @@
 #include "widgets/dispformpos.h"
 
-#include "app/tdmdata.h"
+#include "db/tdmdata.h"
 
 #include <QApplication>
 #include <QEvent>

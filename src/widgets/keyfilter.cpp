@@ -1,6 +1,6 @@
 #include "widgets/keyfilter.h"
 
-#include "app/typedtext.h"
+#include "base/typedtext.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>

@@ -1,7 +1,7 @@
 #include "widgets/messagebox.h"
 
-#include "app/globals.h"
-#include "app/showmess.h"
+#include "base/globals.h"
+#include "base/showmess.h"
 
 #include <QApplication>
 #include <QMessageBox>

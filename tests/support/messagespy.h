@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/showmess.h"
+#include "base/showmess.h"
 
 #include <QList>
 #include <QString>

@@ -1,8 +1,8 @@
 #include "testdatabase.h"
 
-#include "app/apppaths.h"
-#include "app/database.h"
-#include "app/writetransaction.h"
+#include "base/apppaths.h"
+#include "db/database.h"
+#include "db/writetransaction.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/dbsettings.h"
-#include "app/sqldialect.h"
+#include "db/dbsettings.h"
+#include "db/sqldialect.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>

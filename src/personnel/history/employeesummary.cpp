@@ -1,6 +1,6 @@
 #include "personnel/history/employeesummary.h"
 
-#include "app/nodate.h"
+#include "base/nodate.h"
 
 #include <QStringList>
 

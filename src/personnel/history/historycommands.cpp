@@ -1,6 +1,6 @@
 #include "personnel/history/historycommands.h"
 
-#include "app/tdmdata.h"
+#include "db/tdmdata.h"
 #include "personnel/history/historyarea.h"
 #include "personnel/mainhub.h"
 

@@ -1,8 +1,8 @@
 #include "personnel/history/historystore.h"
 
-#include "app/datachanges.h"
-#include "app/sqldialect.h"
-#include "app/writetransaction.h"
+#include "base/datachanges.h"
+#include "db/sqldialect.h"
+#include "db/writetransaction.h"
 #include "personnel/newestrecord.h"
 #include "personnel/transferstore.h"
 

@@ -1,8 +1,8 @@
 #include "personnel/history/tfrmhistoryedit.h"
 
-#include "app/contractmonths.h"
-#include "app/nodate.h"
-#include "app/showmess.h"
+#include "base/contractmonths.h"
+#include "base/nodate.h"
+#include "base/showmess.h"
 #include "db/fieldcaptions.h"
 #include "grid/datagrid.h"
 #include "grid/sqlpagemodel.h"
@@ -15,8 +15,8 @@
 #include "widgets/desktop.h"
 #include "widgets/filedialogs.h"
 #include "widgets/keyfilter.h"
-#include "widgets/moneybox.h"
 #include "widgets/modal.h"
+#include "widgets/moneybox.h"
 
 #include <QCheckBox>
 #include <QDir>

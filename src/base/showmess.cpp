@@ -1,4 +1,4 @@
-#include "app/showmess.h"
+#include "base/showmess.h"
 
 #include <cstdio>
 

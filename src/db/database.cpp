@@ -1,10 +1,10 @@
-#include "app/database.h"
+#include "db/database.h"
 
-#include "app/apppaths.h"
-#include "app/privatefiles.h"
-#include "app/sqldialect.h"
+#include "base/apppaths.h"
+#include "base/privatefiles.h"
 #include "db/databasecreator.h"
 #include "db/schema.h"
+#include "db/sqldialect.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "app/contractmonths.h"
+#include "base/contractmonths.h"
 
 std::optional<int> ContractMonths(const QDate &begin, const QDate &end)
 {

@@ -1,22 +1,17 @@
-#include "app/tdmdata.h"
+#include "db/tdmdata.h"
 
-#include "app/apppaths.h"
-#include "app/globals.h"
-#include "app/likepattern.h"
-#include "app/showmess.h"
-#include "app/sqldialect.h"
-#include "app/writetransaction.h"
-#include "grid/gridservices.h"
+#include "base/apppaths.h"
+#include "base/globals.h"
+#include "base/showmess.h"
+#include "db/likepattern.h"
+#include "db/sqldialect.h"
+#include "db/writetransaction.h"
 
 #include <QFileInfo>
-#include <QComboBox>
 #include <QDateTime>
 #include <QRegularExpression>
-#include <QSignalBlocker>
 #include <QSqlDriver>
 #include <QSqlError>
-#include <QTreeWidget>
-#include <QTreeWidgetItem>
 
 namespace {
 TdmData *g_instance = nullptr;
@@ -223,32 +218,24 @@ bool TdmData::OpenQuery(QSqlQuery &query, const QString &sql, const QVariantMap 
     return true;
 }
 
-void TdmData::FillCombo(const QString &sql, QComboBox *box, const QVariantMap &values)
+QStringList TdmData::ColumnValues(const QString &sql, const QVariantMap &values, bool *ok)
 {
-    QSqlQuery &q = QryTemp();
-    if (!run(q, sql, values)) {
-        ShowMess(FailedText, MessError);
-        return;
-    }
     QStringList items;
+    QSqlQuery &q = QryTemp();
+    const bool ran = run(q, sql, values);
+    if (ok)
+        *ok = ran;
+    if (!ran) {
+        ShowMess(FailedText, MessError);
+        return items;
+    }
     while (q.next()) {
         const QString text = q.value(0).toString();
         if (!text.trimmed().isEmpty())
             items << text;
     }
     q.finish();
-    if (!box)
-        return;
-
-    // Refilling the list is no choice of the user's: no change signals.
-    const QSignalBlocker quiet(box);
-    const QString shown = box->currentText();
-    box->clear();
-    box->addItems(items);
-    if (box->isEditable())
-        box->setEditText(shown);
-    else
-        box->setCurrentIndex(box->findText(shown));
+    return items;
 }
 
 void TdmData::WriteLog(const QString &what)
@@ -265,62 +252,24 @@ void TdmData::WriteLog(const QString &what)
     q.finish();
 }
 
-tNodeData TdmData::NodeData(const QTreeWidgetItem *item)
+QVector<tNodeData> TdmData::TreeCodeRows(const QString &flag, bool *ok)
 {
-    return item ? item->data(0, Qt::UserRole).value<tNodeData>() : tNodeData();
-}
-
-void TdmData::SetNodeData(QTreeWidgetItem *item, const tNodeData &data)
-{
-    if (item)
-        item->setData(0, Qt::UserRole, QVariant::fromValue(data));
-}
-
-QTreeWidgetItem *TdmData::LoadTreeCodes(QTreeWidget *tree, const QString &rootCaption, const QString &flag)
-{
-    tree->clear();
-    auto *root = new QTreeWidgetItem(tree, QStringList{rootCaption});
-    SetNodeData(root, tNodeData{0, TreeCodes::RootCode, rootCaption, TreeCodes::RootPath});
-
-    QSqlQuery &q = QryTemp();
-    if (!run(q, QStringLiteral("select F_code,F_name,F_likecode from t_treecode where F_flag = :flag order by F_code"),
-             {{QStringLiteral(":flag"), flag}})) {
-        ShowMess(FailedText, MessError);
-        return root;
-    }
     QVector<tNodeData> rows;
-    QVector<int> lengths;
+    QSqlQuery &q = QryTemp();
+    const bool ran = run(q, QStringLiteral("select F_code,F_name,F_likecode from t_treecode where F_flag = :flag order by F_code"),
+                         {{QStringLiteral(":flag"), flag}});
+    if (ok)
+        *ok = ran;
+    if (!ran) {
+        ShowMess(FailedText, MessError);
+        return rows;
+    }
     while (q.next()) {
         const QString code = q.value(0).toString();
         rows.append(tNodeData{int(code.size()), code, q.value(1).toString(), q.value(2).toString()});
-        lengths.append(int(code.size()));
     }
     q.finish();
-
-    const QVector<int> parents = TreeCodes::parentRows(lengths);
-    QVector<QTreeWidgetItem *> items;
-    items.reserve(rows.size());
-    for (int i = 0; i < rows.size(); ++i) {
-        QTreeWidgetItem *parent = parents[i] < 0 ? root : items[parents[i]];
-        auto *item = new QTreeWidgetItem(parent, QStringList{rows[i].F_name});
-        SetNodeData(item, rows[i]);
-        items.append(item);
-    }
-    // Level 1 opens, once its children are there to show.
-    for (int i = 0; i < root->childCount(); ++i)
-        root->child(i)->setExpanded(true);
-    return root;
-}
-
-QString TdmData::TreeNodePath(const QTreeWidgetItem *node, int mode)
-{
-    const QTreeWidgetItem *start = mode == 1 || !node ? node : node->parent();
-    if (!start)
-        return QString();
-    QStringList names;
-    for (const QTreeWidgetItem *item = start; item->parent(); item = item->parent())
-        names.prepend(item->text(0));
-    return TreeCodes::nodePath(names);
+    return rows;
 }
 
 QString TdmData::NextTreeCode(const QString &code, const QString &flag, int mode)
@@ -346,16 +295,6 @@ QString TdmData::DateRangeCaption(bool fromTicked, const QDate &from, bool toTic
     return (prefix.trimmed().isEmpty() ? QStringLiteral("统计") : prefix) + QStringLiteral("日期：自 ")
            + (fromTicked ? from.toString(format) : QStringLiteral("启用系统")) + QStringLiteral(" 至 ")
            + (toTicked ? to.toString(format) : QStringLiteral("记帐最后一天"));
-}
-
-bool TdmData::ExportGridToExcel(DataGrid *grid, const QString &sheetName, bool visible)
-{
-    return ::ExportGridToExcel(grid, sheetName, visible);
-}
-
-void TdmData::PreviewGrid(DataGrid *grid, const QString &title, int mode, const QString &footer, const QString &header)
-{
-    ::PreviewGrid(grid, title, mode, footer, header);
 }
 
 ::AutoBackup::Outcome TdmData::AutoBackup()

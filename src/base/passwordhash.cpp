@@ -1,4 +1,4 @@
-#include "app/passwordhash.h"
+#include "base/passwordhash.h"
 
 #include <sodium.h>
 

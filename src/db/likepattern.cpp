@@ -1,4 +1,4 @@
-#include "app/likepattern.h"
+#include "db/likepattern.h"
 
 namespace LikePattern {
 

@@ -1,4 +1,4 @@
-#include "app/privatefiles.h"
+#include "base/privatefiles.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "app/nodate.h"
+#include "base/nodate.h"
 
 #include <QDateTime>
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "app/autobackup.h"
-#include "app/configini.h"
-#include "app/database.h"
-#include "app/dbsettings.h"
-#include "app/treecodes.h"
+#include "base/configini.h"
+#include "base/treecodes.h"
+#include "db/autobackup.h"
+#include "db/database.h"
+#include "db/dbsettings.h"
 
 #include <QDate>
 #include <QSqlDatabase>
@@ -16,10 +16,6 @@
 #include <memory>
 #include <optional>
 
-class DataGrid;
-class QComboBox;
-class QTreeWidget;
-class QTreeWidgetItem;
 class SqlDialect;
 
 // The data module: the one connection ADOcnn for the whole run and the
@@ -81,20 +77,15 @@ public:
     int GetSingleInt(const QString &sql, const QVariantMap &values = {});
     // Runs a select in the caller's own query, on ADOcnn.
     bool OpenQuery(QSqlQuery &query, const QString &sql, const QVariantMap &values = {});
-    // Replaces the box's items by the first column of the rows, blank values
-    // left out; the box keeps the text it shows.
-    void FillCombo(const QString &sql, QComboBox *box, const QVariantMap &values = {});
+    // The first column of every row, blank values left out (the items of an
+    // option list); *ok false after the failure message.
+    QStringList ColumnValues(const QString &sql, const QVariantMap &values = {}, bool *ok = nullptr);
     // One LogRec row for CurrentOperator, now; failures are ignored.
     void WriteLog(const QString &what);
 
-    // Fills the tree from t_treecode rows of the flag under a root item with
-    // the caption; every item carries its tNodeData. Returns the root item.
-    QTreeWidgetItem *LoadTreeCodes(QTreeWidget *tree, const QString &rootCaption, const QString &flag);
-    static tNodeData NodeData(const QTreeWidgetItem *item);
-    static void SetNodeData(QTreeWidgetItem *item, const tNodeData &data);
-    // The path of names of the node (mode 1) or of its parent (mode 2);
-    // the root's path is two backslashes; empty for no node.
-    static QString TreeNodePath(const QTreeWidgetItem *node, int mode);
+    // The t_treecode rows of the flag in code order; *ok false after the
+    // failure message.
+    QVector<tNodeData> TreeCodeRows(const QString &flag, bool *ok = nullptr);
     // A new code for a sibling (mode 1) or child (mode 2) of the node with the
     // code; the root is "" (or "000"). Empty when none is free (999 on the
     // level) or the lookup failed: the caller must not add the node then.
@@ -103,10 +94,6 @@ public:
     // "统计日期：自 2024年01月01日 至 记帐最后一天"; a blank prefix is "统计".
     static QString DateRangeCaption(bool fromTicked, const QDate &from, bool toTicked, const QDate &to,
                                     const QString &prefix);
-
-    // The grid services (src/grid/gridservices.h), as members of the module.
-    static bool ExportGridToExcel(DataGrid *grid, const QString &sheetName, bool visible);
-    static void PreviewGrid(DataGrid *grid, const QString &title, int mode, const QString &footer, const QString &header);
 
     // Today's backup into the folder SysInfo names (the rule of when is
     // AutoBackup::ShouldAutoBackup); reports its failures itself.

@@ -1,7 +1,7 @@
-#include "app/dbsettings.h"
+#include "db/dbsettings.h"
 
-#include "app/apppaths.h"
-#include "app/configini.h"
+#include "base/apppaths.h"
+#include "base/configini.h"
 
 #include <QStringList>
 

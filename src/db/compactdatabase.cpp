@@ -1,8 +1,8 @@
-#include "app/compactdatabase.h"
+#include "db/compactdatabase.h"
 
-#include "app/database.h"
-#include "app/sqldialect.h"
+#include "db/database.h"
 #include "db/databasecreator.h"
+#include "db/sqldialect.h"
 
 #include <QFileInfo>
 #include <QSqlError>

@@ -1,4 +1,4 @@
-#include "app/typedtext.h"
+#include "base/typedtext.h"
 
 namespace TypedText {
 

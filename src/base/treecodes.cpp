@@ -1,4 +1,4 @@
-#include "app/treecodes.h"
+#include "base/treecodes.h"
 
 namespace TreeCodes {
 

@@ -1,4 +1,4 @@
-#include "app/sqldialect.h"
+#include "db/sqldialect.h"
 
 #include "db/schema.h"
 

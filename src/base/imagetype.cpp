@@ -1,4 +1,4 @@
-#include "app/imagetype.h"
+#include "base/imagetype.h"
 
 #include <QFileInfo>
 

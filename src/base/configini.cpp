@@ -1,6 +1,6 @@
-#include "app/configini.h"
+#include "base/configini.h"
 
-#include "app/privatefiles.h"
+#include "base/privatefiles.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "app/writetransaction.h"
+#include "db/writetransaction.h"
 
-#include "app/sqldialect.h"
+#include "db/sqldialect.h"
 
 #include <QSqlQuery>
 #include <QThread>

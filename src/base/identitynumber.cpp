@@ -1,4 +1,4 @@
-#include "app/identitynumber.h"
+#include "base/identitynumber.h"
 
 namespace {
 

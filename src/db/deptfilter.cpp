@@ -1,8 +1,8 @@
-#include "app/deptfilter.h"
+#include "db/deptfilter.h"
 
-#include "app/database.h"
-#include "app/likepattern.h"
-#include "app/sqldialect.h"
+#include "db/database.h"
+#include "db/likepattern.h"
+#include "db/sqldialect.h"
 
 #include <QSqlDatabase>
 

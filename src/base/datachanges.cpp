@@ -1,4 +1,4 @@
-#include "app/datachanges.h"
+#include "base/datachanges.h"
 
 DataChanges *DataChanges::instance()
 {

@@ -1,9 +1,9 @@
-#include "app/autobackup.h"
+#include "db/autobackup.h"
 
-#include "app/apppaths.h"
-#include "app/database.h"
-#include "app/privatefiles.h"
-#include "app/showmess.h"
+#include "base/apppaths.h"
+#include "base/privatefiles.h"
+#include "base/showmess.h"
+#include "db/database.h"
 #include "db/databasecreator.h"
 
 #include <QDir>
