@@ -3,8 +3,8 @@
 #include <QObject>
 #include <functional>
 
+class MainHub;
 class TdmData;
-class TFrmMain;
 
 // The main-window commands of operators and access: "更改密码" (Action102),
 // "用户权限" (Action103) and the two "重新登录" (menu actReLogin, tool button
@@ -13,10 +13,10 @@ class AccessCommands : public QObject
 {
     Q_OBJECT
 public:
-    AccessCommands(TFrmMain *main, TdmData *dm);
+    AccessCommands(MainHub *hub, TdmData *dm);
 
     // The employee list refresh that the tool button's change of operator runs
-    // afterwards: the main window's RefreshEmployees unless replaced.
+    // afterwards: the hub's RefreshEmployees unless replaced.
     void setRefreshEmployees(std::function<void()> refresh) { m_refreshEmployees = std::move(refresh); }
 
     void Action102Execute();
@@ -25,11 +25,11 @@ public:
     void ReLoginToolExecute();   // tool button: change operator, then the employee list
 
 private:
-    TFrmMain *m_main;
+    MainHub *m_hub;
     TdmData *m_dm;
     std::function<void()> m_refreshEmployees;
 };
 
-// Connects the commands above to the main window's actions; called right after
-// the main window is created. The returned object belongs to the main window.
-AccessCommands *ConnectAccessCommands(TFrmMain *main, TdmData *dm);
+// Connects the commands above to the hub's commands; called right after the
+// main window is created. The returned object belongs to the main window.
+AccessCommands *ConnectAccessCommands(MainHub *hub, TdmData *dm);

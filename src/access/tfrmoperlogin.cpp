@@ -4,7 +4,7 @@
 #include "base/globals.h"
 #include "base/showmess.h"
 #include "db/tdmdata.h"
-#include "personnel/tfrmmain.h"
+#include "personnel/mainhub.h"
 #include "widgets/dmwidgets.h"
 #include "widgets/keyfilter.h"
 #include "widgets/modal.h"
@@ -54,10 +54,10 @@ QPixmap bannerPicture(const QSize &size)
 
 } // namespace
 
-TfrmOperLogin::TfrmOperLogin(TdmData *dm, TFrmMain *main, bool changeOperator, QWidget *parent)
+TfrmOperLogin::TfrmOperLogin(TdmData *dm, MainHub *hub, bool changeOperator, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , m_dm(dm)
-    , m_main(main)
+    , m_hub(hub)
     , m_attempt(dm, changeOperator)
     , imgBanner(new QLabel(this))
     , lblNote(new QLabel(NoteText, this))
@@ -145,9 +145,10 @@ void TfrmOperLogin::fillNames()
     cbbOperName->setEditText(m_dm->config().ReadString(QStringLiteral("Config"), QStringLiteral("CurOperName")));
 }
 
-bool TfrmOperLogin::ShowLogin(TdmData *dm, TFrmMain *main, bool changeOperator)
+bool TfrmOperLogin::ShowLogin(TdmData *dm, MainHub *hub, bool changeOperator)
 {
-    TfrmOperLogin login(dm, main, changeOperator, main && main->isVisible() ? main : nullptr);
+    QWidget *main = hub ? hub->mainWindow() : nullptr;
+    TfrmOperLogin login(dm, hub, changeOperator, main && main->isVisible() ? main : nullptr);
     return RunModal(&login) == QDialog::Accepted;
 }
 
@@ -182,9 +183,10 @@ void TfrmOperLogin::btnOkClick()
 void TfrmOperLogin::AcceptLogin()
 {
     m_attempt.accept(cbbOperName->currentText());
-    if (m_main) {
-        SetLimits(m_main->actions(), m_dm, CurrentOperator);
-        m_main->setOperatorPanel(CurrentOperator);
+    if (m_hub) {
+        if (MainActions *actions = m_hub->actions())
+            SetLimits(actions, m_dm, CurrentOperator);
+        m_hub->setOperatorPanel(CurrentOperator);
     }
 }
 

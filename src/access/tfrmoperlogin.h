@@ -8,8 +8,8 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class MainHub;
 class TdmData;
-class TFrmMain;
 
 // The login window "登录窗口": at start-up (first login) and for a change of
 // operator. It has no close box and ignores Alt+F4 and Esc: only "确定" and
@@ -18,13 +18,13 @@ class TfrmOperLogin : public QDialog
 {
     Q_OBJECT
 public:
-    // The main window receives the operator's permissions and name; none in tests of the window alone.
-    TfrmOperLogin(TdmData *dm, TFrmMain *main, bool changeOperator, QWidget *parent = nullptr);
+    // The hub receives the operator's permissions and name; none in tests of the window alone.
+    TfrmOperLogin(TdmData *dm, MainHub *hub, bool changeOperator, QWidget *parent = nullptr);
 
     // Creates the window, runs it modally and destroys it. True after a
     // successful login; false when nothing changed (change of operator) or the
     // program must end (first login).
-    static bool ShowLogin(TdmData *dm, TFrmMain *main, bool changeOperator);
+    static bool ShowLogin(TdmData *dm, MainHub *hub, bool changeOperator);
 
     bool ChangeOperator() const { return m_attempt.changeOperator(); }
     int FailCount() const { return m_attempt.failCount(); }
@@ -50,7 +50,7 @@ private:
     void finish(int result, bool endProgram);
 
     TdmData *m_dm;
-    TFrmMain *m_main;
+    MainHub *m_hub;
     LoginAttempt m_attempt;
     bool m_endProgram = false;
     bool m_finishing = false;

@@ -7,6 +7,7 @@
 #include <functional>
 
 class DataGrid;
+class MainActions;
 class QAction;
 class QObject;
 class QWidget;
@@ -61,4 +62,10 @@ public:
     // Runs once, after the main window is first shown and its list is open
     // (the start-up reminders).
     virtual void onFirstShown(std::function<void()> callback) = 0;
+
+    // A login shows and hides the commands by the operator's permissions in
+    // the command table and puts his name in the status bar. A hub without
+    // its own table (a test's) leaves both alone.
+    virtual MainActions *actions() const { return nullptr; }
+    virtual void setOperatorPanel(const QString &name) { Q_UNUSED(name); }
 };

@@ -27,7 +27,7 @@ public:
     // Status bar panels: 0 " 当前用户", 1 the operator, 2 " 当前日期时间",
     // 3 the clock, 4 the publisher caption.
     QString panelText(int panel) const;
-    void setOperatorPanel(const QString &name);
+    void setOperatorPanel(const QString &name) override;
 
     // Handlers.
     void FormShow();
@@ -54,7 +54,7 @@ public:
     void ReadmeExecute();
     void WhatsNewExecute();
 
-    MainActions *actions() const { return m_actions; }
+    MainActions *actions() const override { return m_actions; }
     EmployeeBrowser *browser() const;
     void RefreshEmployees() override;
     // The employee editor, once built: mode 0 new, 1 change, 2 copy.
