@@ -3,6 +3,9 @@
 #include <QString>
 #include <QVector>
 
+#include <initializer_list>
+#include <utility>
+
 // One column of a data grid, as a layout in cfg_grid describes it.
 struct GridColumn
 {
@@ -21,3 +24,19 @@ struct GridColumn
 };
 
 using GridColumns = QVector<GridColumn>;
+
+// The default columns of a list as a member table writes them: {field,
+// caption} pairs, all of one width.
+inline GridColumns gridColumns(std::initializer_list<std::pair<const char *, const char *>> columns, int width = 80)
+{
+    GridColumns out;
+    out.reserve(qsizetype(columns.size()));
+    for (const auto &[field, caption] : columns) {
+        GridColumn c;
+        c.field = QString::fromUtf8(field);
+        c.caption = QString::fromUtf8(caption);
+        c.width = width;
+        out << c;
+    }
+    return out;
+}

@@ -26,6 +26,13 @@ enum class Period {
     YearOrFixed,   // 本年, or 历史 between the ticked dates or 1900-08-14 / 3000-08-14
 };
 
+// The dialog 修改 opens on an employee list's current employee.
+enum class Editor {
+    None,
+    Insurance,     // TDLGempBX
+    Resignation,   // TDLGempLZ
+};
+
 struct Field {
     QString control;        // objectName of the input
     QString caption;        // "" for a radio group that carries its own items
@@ -46,6 +53,9 @@ struct Member {
     QString action;          // main-window command that opens it
     int placement = 0;       // DispFormPos mode
     bool employeeList = false;   // a list of t_Employee rows with 修改
+    Editor editor = Editor::None;
+    QString rowColorField;   // rows where this field is true are coloured; empty: none
+    bool exportCodesItem = false;   // the grid's pop-up offers 导出员工档案号
 
     // Statement: select {columns} from {from} {where} order by {baseOrder}, {key}
     QString columns;

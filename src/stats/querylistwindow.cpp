@@ -65,7 +65,7 @@ QueryListWindow::QueryListWindow(const QVector<QueryLists::Member> &pages, TdmDa
     n1->setObjectName(QStringLiteral("N1"));
     QAction *n2 = m_popup->addAction(QStringLiteral("保存当前设置"), this, &QueryListWindow::N2Click);
     n2->setObjectName(QStringLiteral("N2"));
-    if (objectName() == QStringLiteral("TfrmLZdetailTJ")) {
+    if (first.exportCodesItem) {
         m_popup->addSeparator();
         QAction *n4 = m_popup->addAction(QStringLiteral("导出员工档案号"), this, &QueryListWindow::N4Click);
         n4->setObjectName(QStringLiteral("N4"));
@@ -79,9 +79,10 @@ QueryListWindow::QueryListWindow(const QVector<QueryLists::Member> &pages, TdmDa
                 [this, grid](const QPoint &pos) { m_popup->exec(grid->viewport()->mapToGlobal(pos)); });
         if (m_employeeList) {
             connect(grid, &QAbstractItemView::doubleClicked, this, [this] { tbEditClick(); });
-            if (m.name == QStringLiteral("TfrmBXdetailTJ")) {
+            if (!m.rowColorField.isEmpty()) {
                 SqlPageModel *model = page->model();
-                grid->setRowColorRule([model](int row) { return model->value(row, QStringLiteral("F_useFlag")).toBool(); });
+                const QString field = m.rowColorField;
+                grid->setRowColorRule([model, field](int row) { return model->value(row, field).toBool(); });
             }
         }
         m_pages << page;
@@ -331,9 +332,17 @@ void QueryListWindow::tbEditClick()
     const qint64 id = model->value(row, QStringLiteral("F_ID")).toLongLong();
     const auto value = [model, row](const QString &field) { return model->value(row, field); };
     const QSqlDatabase db = m_dm ? m_dm->ADOcnn() : model->database();
-    const bool written = page->member().name == QStringLiteral("TfrmBXdetailTJ")
-                             ? TDLGempBX::OpenEditor(this, db, id, value)
-                             : TDLGempLZ::OpenEditor(this, db, id, value);
+    bool written = false;
+    switch (page->member().editor) {
+    case QueryLists::Editor::Insurance:
+        written = TDLGempBX::OpenEditor(this, db, id, value);
+        break;
+    case QueryLists::Editor::Resignation:
+        written = TDLGempLZ::OpenEditor(this, db, id, value);
+        break;
+    case QueryLists::Editor::None:
+        break;
+    }
     if (!written)
         return;
     // The list is read again and stays on the changed employee.
