@@ -282,28 +282,28 @@ QString QueryListWindow::ReportGetValue(const QString &name) const
     return QString();
 }
 
+ReportData QueryListWindow::reportData(QueryListPage *page) const
+{
+    ReportData data = ListReportData(page->grid(), page->memoDate());
+    data.setValueRequest([this](const QString &name) -> QVariant {
+        const QString value = ReportGetValue(name);
+        return value.isNull() ? QVariant() : QVariant(value);
+    });
+    return data;
+}
+
 void QueryListWindow::tbPrintClick()
 {
     QueryListPage *page = currentPage();
     if (page->model()->rowCount() == 0)
         return;
-    ReportData data = ListReportData(page->grid(), page->memoDate());
-    data.setValueRequest([this](const QString &name) -> QVariant {
-        const QString value = ReportGetValue(name);
-        return value.isNull() ? QVariant() : QVariant(value);
-    });
-    ShowReport(page->member().templateName, data, this);
+    ShowReport(page->member().templateName, reportData(page), this);
 }
 
 void QueryListWindow::tbSetClick()
 {
     QueryListPage *page = currentPage();
-    ReportData data = ListReportData(page->grid(), page->memoDate());
-    data.setValueRequest([this](const QString &name) -> QVariant {
-        const QString value = ReportGetValue(name);
-        return value.isNull() ? QVariant() : QVariant(value);
-    });
-    DesignReport(page->member().templateName, data, this);
+    DesignReport(page->member().templateName, reportData(page), this);
 }
 
 void QueryListWindow::tbExpertClick()

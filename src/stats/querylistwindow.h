@@ -12,6 +12,7 @@ class QTabWidget;
 class QToolBar;
 class QToolButton;
 class QueryListPage;
+class ReportData;
 class TdmData;
 
 // The query and statistics list windows: one tool bar (查询, navigation,
@@ -61,6 +62,8 @@ protected:
 private:
     QToolButton *addTool(const QString &name, const QString &caption, int icon);
     void showCount();
+    // The page's list with the report variables, for printing and the designer.
+    ReportData reportData(QueryListPage *page) const;
 
     TdmData *m_dm;
     QVector<QueryListPage *> m_pages;
