@@ -34,14 +34,6 @@
 
 namespace {
 
-QList<std::pair<QString, DbEngine>> engines()
-{
-    QList<std::pair<QString, DbEngine>> out{{QStringLiteral("sqlite"), DbEngine::Sqlite}};
-    if (TestDatabase::postgresConfigured())
-        out.append({QStringLiteral("postgresql"), DbEngine::PostgreSql});
-    return out;
-}
-
 // Runs every modal window through the given handler while it lives.
 class ModalGuard
 {
@@ -139,13 +131,6 @@ private:
     // Stored forms of the fixture's passwords, hashed once (hashing is slow on purpose).
     QHash<QString, QString> m_hashes;
 };
-
-#define OPEN_DB(t)                                                                                           \
-    QFETCH(DbEngine, engine);                                                                                \
-    TestDatabase t(engine);                                                                                  \
-    if (!t.ok())                                                                                             \
-        QFAIL(qPrintable(t.error()));                                                                        \
-    TdmData dm
 
 #define EXEC_OK(t, sql, values)                                                                              \
     do {                                                                                                     \
@@ -268,7 +253,7 @@ void TestAccess::firstLogin_data()
 
     const QString w = WrongText;
     const QString n = NoOperatorText;
-    for (const auto &[engineName, engine] : engines()) {
+    TestDatabase::forEachEngine([&](const QString &engineName, DbEngine engine) {
         const auto row = [&](const char *what) { return &QTest::newRow(qPrintable(engineName + u'/' + QLatin1String(what))); };
         *row("admin with the empty password") << engine << "admin" << QStringList{""} << QStringList() << "accepted"
                                                 << "" << "admin" << 0;
@@ -296,7 +281,7 @@ void TestAccess::firstLogin_data()
                                                << "open" << "" << "" << 0;
         *row("injected password logs nobody in") << engine << "admin" << QStringList{"' or '1'='1"} << QStringList{w}
                                                    << "open" << "" << "" << 1;
-    }
+    });
 }
 
 void TestAccess::firstLogin()
@@ -308,7 +293,8 @@ void TestAccess::firstLogin()
     QFETCH(QString, log);
     QFETCH(QString, oper);
     QFETCH(int, fails);
-    OPEN_DB(t);
+    OPEN_TEST_DATABASE(t);
+    TdmData dm;
     addOperators(t);
     if (QTest::currentTestFailed())
         return;
@@ -344,7 +330,8 @@ void TestAccess::firstLogin()
 
 void TestAccess::nameBoxFilledAndPreset()
 {
-    OPEN_DB(t);
+    OPEN_TEST_DATABASE(t);
+    TdmData dm;
     addOperators(t);
     if (QTest::currentTestFailed())
         return;
@@ -367,16 +354,17 @@ void TestAccess::companyAtLogin_data()
 {
     QTest::addColumn<DbEngine>("engine");
     QTest::addColumn<bool>("withRow");
-    for (const auto &[engineName, engine] : engines()) {
+    TestDatabase::forEachEngine([&](const QString &engineName, DbEngine engine) {
         QTest::newRow(qPrintable(engineName + QStringLiteral("/company row"))) << engine << true;
         QTest::newRow(qPrintable(engineName + QStringLiteral("/no SysInfo row"))) << engine << false;
-    }
+    });
 }
 
 void TestAccess::companyAtLogin()
 {
     QFETCH(bool, withRow);
-    OPEN_DB(t);
+    OPEN_TEST_DATABASE(t);
+    TdmData dm;
     EXEC_OK(t, withRow ? QStringLiteral("update SysInfo set F_Code = '千帆机械'") : QStringLiteral("delete from SysInfo"), QVariantMap());
     CurrentCompany = QStringLiteral("之前的公司");
     MessageSpy spy;
@@ -389,16 +377,17 @@ void TestAccess::changeOperator_data()
 {
     QTest::addColumn<DbEngine>("engine");
     QTest::addColumn<QString>("how");
-    for (const auto &[engineName, engine] : engines()) {
+    TestDatabase::forEachEngine([&](const QString &engineName, DbEngine engine) {
         for (const char *how : {"cancel", "four wrong passwords", "admin logs in"})
             QTest::newRow(qPrintable(engineName + u'/' + QLatin1String(how))) << engine << QString::fromLatin1(how);
-    }
+    });
 }
 
 void TestAccess::changeOperator()
 {
     QFETCH(QString, how);
-    OPEN_DB(t);
+    OPEN_TEST_DATABASE(t);
+    TdmData dm;
     addOperators(t);
     if (QTest::currentTestFailed())
         return;
@@ -502,7 +491,7 @@ void TestAccess::setLimits_data()
     QTest::addColumn<QStringList>("visible");     // "*": every coded and following command
     QTest::addColumn<QStringList>("menus");
 
-    for (const auto &[engineName, engine] : engines()) {
+    TestDatabase::forEachEngine([&](const QString &engineName, DbEngine engine) {
         const auto row = [&](const char *what) { return &QTest::newRow(qPrintable(engineName + u'/' + QLatin1String(what))); };
         *row("only 201") << engine << "wang" << QStringList{"201"} << QStringList()
                          << QStringList{"Action102", "Action201", "Action21", "Action32"}
@@ -526,7 +515,7 @@ void TestAccess::setLimits_data()
                                            << QStringList{"Action102", "Action105", "Action216", "Action305", "Action409",
                                                           "Action505"}
                                            << FiveMenus;
-    }
+    });
 }
 
 void TestAccess::setLimits()
@@ -536,7 +525,8 @@ void TestAccess::setLimits()
     QFETCH(QStringList, withdrawn);
     QFETCH(QStringList, visible);
     QFETCH(QStringList, menus);
-    OPEN_DB(t);
+    OPEN_TEST_DATABASE(t);
+    TdmData dm;
     addOperators(t);
     if (QTest::currentTestFailed())
         return;
@@ -568,7 +558,8 @@ void TestAccess::setLimits()
 
 void TestAccess::hiddenCommandUnreachable()
 {
-    OPEN_DB(t);
+    OPEN_TEST_DATABASE(t);
+    TdmData dm;
     MessageSpy spy;
     TFrmMain main(&dm);
     MainActions *actions = main.actions();
@@ -605,7 +596,8 @@ void TestAccess::hiddenCommandUnreachable()
 
 void TestAccess::mainWindowCommands()
 {
-    OPEN_DB(t);
+    OPEN_TEST_DATABASE(t);
+    TdmData dm;
     MessageSpy spy;
     TFrmMain main(&dm);
     AccessCommands *commands = ConnectAccessCommands(&main, &dm);
@@ -662,7 +654,7 @@ void TestAccess::modPass_data()
     QTest::addColumn<QString>("valid");     // the password that verifies afterwards
     QTest::addColumn<QString>("invalid");   // one that must not
 
-    for (const auto &[engineName, engine] : engines()) {
+    TestDatabase::forEachEngine([&](const QString &engineName, DbEngine engine) {
         const auto row = [&](const char *what) { return &QTest::newRow(qPrintable(engineName + u'/' + QLatin1String(what))); };
         *row("old password wrong") << engine << "li" << "pw" << "new" << "new" << "旧口令输入错误，不能更改！"
                                    << int(MessWarning) << "pw " << "new";
@@ -676,7 +668,7 @@ void TestAccess::modPass_data()
                                      << int(MessInfo) << " abc " << "abc";
         *row("operator with a quote in his name") << engine << "o'brien" << "q" << "r" << "r" << "更改口令成功！"
                                                   << int(MessInfo) << "r" << "q";
-    }
+    });
 }
 
 void TestAccess::modPass()
@@ -689,7 +681,8 @@ void TestAccess::modPass()
     QFETCH(int, style);
     QFETCH(QString, valid);
     QFETCH(QString, invalid);
-    OPEN_DB(t);
+    OPEN_TEST_DATABASE(t);
+    TdmData dm;
     addOperators(t);
     if (QTest::currentTestFailed())
         return;
@@ -719,7 +712,8 @@ void TestAccess::modPass()
 
 void TestAccess::operatorList()
 {
-    OPEN_DB(t);
+    OPEN_TEST_DATABASE(t);
+    TdmData dm;
     addOperators(t);
     if (QTest::currentTestFailed())
         return;
@@ -755,14 +749,14 @@ void TestAccess::adminProtected_data()
     QTest::addColumn<QString>("stored");
     QTest::addColumn<bool>("remove");
     QTest::addColumn<QString>("message");
-    for (const auto &[engineName, engine] : engines()) {
+    TestDatabase::forEachEngine([&](const QString &engineName, DbEngine engine) {
         for (const char *stored : {"admin", "Admin"}) {
             QTest::newRow(qPrintable(engineName + QStringLiteral("/change ") + QLatin1String(stored)))
                 << engine << QString::fromLatin1(stored) << false << "此用户为系统默认用户，不能修改和编辑！";
             QTest::newRow(qPrintable(engineName + QStringLiteral("/delete ") + QLatin1String(stored)))
                 << engine << QString::fromLatin1(stored) << true << "此用户为系统默认用户，不能删除！";
         }
-    }
+    });
 }
 
 void TestAccess::adminProtected()
@@ -770,7 +764,8 @@ void TestAccess::adminProtected()
     QFETCH(QString, stored);
     QFETCH(bool, remove);
     QFETCH(QString, message);
-    OPEN_DB(t);
+    OPEN_TEST_DATABASE(t);
+    TdmData dm;
     EXEC_OK(t, QStringLiteral("update OperList set F_Name = :n"), (QVariantMap{{QStringLiteral(":n"), stored}}));
     MessageSpy spy;
     spy.answer(MessYes);
@@ -793,16 +788,17 @@ void TestAccess::deleteOperator_data()
 {
     QTest::addColumn<DbEngine>("engine");
     QTest::addColumn<int>("answer");
-    for (const auto &[engineName, engine] : engines()) {
+    TestDatabase::forEachEngine([&](const QString &engineName, DbEngine engine) {
         QTest::newRow(qPrintable(engineName + QStringLiteral("/yes"))) << engine << int(MessYes);
         QTest::newRow(qPrintable(engineName + QStringLiteral("/no"))) << engine << int(MessNo);
-    }
+    });
 }
 
 void TestAccess::deleteOperator()
 {
     QFETCH(int, answer);
-    OPEN_DB(t);
+    OPEN_TEST_DATABASE(t);
+    TdmData dm;
     addOperators(t);
     if (QTest::currentTestFailed())
         return;
@@ -825,7 +821,8 @@ void TestAccess::deleteOperator()
 
 void TestAccess::emptyOperatorList()
 {
-    OPEN_DB(t);
+    OPEN_TEST_DATABASE(t);
+    TdmData dm;
     EXEC_OK(t, QStringLiteral("delete from OperList"), QVariantMap());
     MessageSpy spy;
     spy.answer(MessYes);
@@ -840,7 +837,8 @@ void TestAccess::emptyOperatorList()
 
 void TestAccess::newModeLoops()
 {
-    OPEN_DB(t);
+    OPEN_TEST_DATABASE(t);
+    TdmData dm;
     addOperators(t);
     if (QTest::currentTestFailed())
         return;
@@ -910,7 +908,7 @@ void TestAccess::editOperator_data()
     QTest::addColumn<QString>("invalid");
 
     const QStringList none;
-    for (const auto &[engineName, engine] : engines()) {
+    TestDatabase::forEachEngine([&](const QString &engineName, DbEngine engine) {
         const auto row = [&](const char *what) { return &QTest::newRow(qPrintable(engineName + u'/' + QLatin1String(what))); };
         *row("empty boxes keep the password") << engine << "li" << "" << "" << none << "pw " << "";
         *row("a typed pair replaces it") << engine << "li" << "neu" << "neu" << none << "neu" << "pw ";
@@ -925,7 +923,7 @@ void TestAccess::editOperator_data()
         *row("admin's name") << engine << "Admin" << "" << "" << QStringList{"操作员名称重复，请重新输入！"} << "pw " << "";
         *row("his own name in other letters") << engine << "LI" << "" << "" << none << "pw " << "";
         *row("renamed, with a quote") << engine << "li'x" << "" << "" << none << "pw " << "";
-    }
+    });
 }
 
 void TestAccess::editOperator()
@@ -936,7 +934,8 @@ void TestAccess::editOperator()
     QFETCH(QStringList, message);
     QFETCH(QString, valid);
     QFETCH(QString, invalid);
-    OPEN_DB(t);
+    OPEN_TEST_DATABASE(t);
+    TdmData dm;
     addOperators(t);
     if (QTest::currentTestFailed())
         return;
@@ -996,16 +995,17 @@ void TestAccess::saveIsOneTransaction_data()
 {
     QTest::addColumn<DbEngine>("engine");
     QTest::addColumn<bool>("editMode");
-    for (const auto &[engineName, engine] : engines()) {
+    TestDatabase::forEachEngine([&](const QString &engineName, DbEngine engine) {
         QTest::newRow(qPrintable(engineName + QStringLiteral("/new operator"))) << engine << false;
         QTest::newRow(qPrintable(engineName + QStringLiteral("/changed operator"))) << engine << true;
-    }
+    });
 }
 
 void TestAccess::saveIsOneTransaction()
 {
     QFETCH(bool, editMode);
-    OPEN_DB(t);
+    OPEN_TEST_DATABASE(t);
+    TdmData dm;
     addOperators(t);
     if (QTest::currentTestFailed())
         return;

@@ -195,10 +195,7 @@ void TestCore::sizeRefusals_data()
     QTest::addColumn<QString>("column");
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("message");
-    QList<std::pair<QString, DbEngine>> engines{{QStringLiteral("sqlite"), DbEngine::Sqlite}};
-    if (TestDatabase::postgresConfigured())
-        engines.append({QStringLiteral("postgresql"), DbEngine::PostgreSql});
-    for (const auto &[name, engine] : engines) {
+    TestDatabase::forEachEngine([&](const QString &name, DbEngine engine) {
         const auto row = [&](const char *what) -> QTestData & {
             return QTest::newRow(qPrintable(name + u' ' + QString::fromLatin1(what))) << engine;
         };
@@ -212,18 +209,16 @@ void TestCore::sizeRefusals_data()
         row("just fits") << "t_Employee" << "F_name" << QString(50, u'张') << "";
         row("repeated operator") << "OperList" << "F_Name" << "ADMIN" << "";
         row("not a date") << "t_Employee" << "F_birthDay" << "不是日期" << "";
-    }
+    });
 }
 
 void TestCore::sizeRefusals()
 {
-    QFETCH(DbEngine, engine);
     QFETCH(QString, table);
     QFETCH(QString, column);
     QFETCH(QString, value);
     QFETCH(QString, message);
-    TestDatabase t(engine);
-    QVERIFY2(t.ok(), qPrintable(t.error()));
+    OPEN_TEST_DATABASE(t);
     QString why;
     const bool inserted = t.exec(QStringLiteral("insert into %1(%2) values(:v)").arg(table, column), {{QStringLiteral(":v"), value}}, &why);
     QCOMPARE(inserted, QByteArray(QTest::currentDataTag()).endsWith("just fits"));

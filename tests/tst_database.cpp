@@ -320,9 +320,7 @@ void TestDatabaseOpen::missingTableIsDamage()
 // long as the tree's fits, and the rows, their F_IDs and the indexes stay.
 void TestDatabaseOpen::upgradeWidensDepartmentPaths()
 {
-    QFETCH(DbEngine, engine);
-    TestDatabase t(engine);
-    QVERIFY2(t.ok(), qPrintable(t.error()));
+    OPEN_TEST_DATABASE(t);
     const bool sqlite = engine == DbEngine::Sqlite;
     if (sqlite) {
         QVERIFY_SQL(t, QStringLiteral("PRAGMA writable_schema = ON"));

@@ -33,21 +33,6 @@
 
 namespace {
 
-#define OPEN_DB(t)                                                                                           \
-    QFETCH(DbEngine, engine);                                                                                \
-    TestDatabase t(engine);                                                                                  \
-    if (!t.ok())                                                                                             \
-        QFAIL(qPrintable(t.error()));                                                                        \
-    TdmData dm
-
-QList<std::pair<QString, DbEngine>> engines()
-{
-    QList<std::pair<QString, DbEngine>> out{{QStringLiteral("sqlite"), DbEngine::Sqlite}};
-    if (TestDatabase::postgresConfigured())
-        out.append({QStringLiteral("postgresql"), DbEngine::PostgreSql});
-    return out;
-}
-
 const QString Root = QStringLiteral("\\\\总公司");
 
 // 总公司 > 财务部 > 会计组, 财务部二组 (its name begins like 财务部's),
@@ -249,7 +234,8 @@ void TestDeptTree::childPath()
 
 void TestDeptTree::renameMovesExactSubtree()
 {
-    OPEN_DB(t);
+    OPEN_TEST_DATABASE(t);
+    TdmData dm;
     LOAD_FIXTURE(t);
     MessageSpy spy;
     TFrmTreeCodeMan w(&dm);
@@ -290,7 +276,7 @@ void TestDeptTree::renameMovesExactSubtree()
                                         QStringLiteral("E03 ") + group + QStringLiteral("\\财务部二组"),
                                         QStringLiteral("E04 ") + group, QStringLiteral("E05 ") + group + QStringLiteral("\\IT部")}));
     QVariantMap below;
-    const QString inGroup = DeptSubtreeCondition(QStringLiteral("F_likecode"), group, below);
+    const QString inGroup = DeptSubtreeCondition(t.dialect(), QStringLiteral("F_likecode"), group, below);
     QCOMPARE(t.scalar(QStringLiteral("select count(*) from t_treecode where (1=1)") + inGroup, below).toInt(), int(Depts.size()));
     QCOMPARE(TFrmTreeCodeMan::nodePath(node(w, QStringLiteral("招聘组"))), group + QStringLiteral("\\人事部\\招聘组"));
 }
@@ -337,14 +323,14 @@ void TestDeptTree::renameFailureWritesNothing_data()
     QTest::addColumn<QString>("dept");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("message");
-    for (const auto &[label, engine] : engines()) {
+    TestDatabase::forEachEngine([&](const QString &label, DbEngine engine) {
         // The engine refuses to move its employees (a trigger stands for any failure).
         QTest::newRow(qPrintable(label + QStringLiteral("/moving employees fails"))) << engine << QStringLiteral("财务部")
                                                                                  << QStringLiteral("财务中心") << TdmData::FailedText;
         // Sub-departments move, then the node's own name (50 at most) is refused.
         QTest::newRow(qPrintable(label + QStringLiteral("/the node's own row fails"))) << engine << QStringLiteral("人事部")
                                                                                    << QString(51, u'人') << TFrmTreeCodeMan::WriteFailedText;
-    }
+    });
 }
 
 void TestDeptTree::renameFailureWritesNothing()
@@ -352,7 +338,8 @@ void TestDeptTree::renameFailureWritesNothing()
     QFETCH(QString, dept);
     QFETCH(QString, name);
     QFETCH(QString, message);
-    OPEN_DB(t);
+    OPEN_TEST_DATABASE(t);
+    TdmData dm;
     LOAD_FIXTURE(t);
     if (QString::fromLatin1(QTest::currentDataTag()).endsWith(QLatin1String("moving employees fails"))) {
         if (t.settings().engine == DbEngine::Sqlite) {
@@ -398,7 +385,7 @@ void TestDeptTree::addNode_data()
         nine << QStringLiteral("001%1 部门%2").arg(i, 3, 10, QLatin1Char('0')).arg(i);
     const QStringList two{QStringLiteral("001 总公司"), QStringLiteral("002 分公司")};
 
-    for (const auto &[label, engine] : engines()) {
+    TestDatabase::forEachEngine([&](const QString &label, DbEngine engine) {
         const auto row = [&](const char *what) { return &QTest::newRow(qPrintable(label + u'/' + QString::fromUtf8(what))); };
         *row("first child of an empty tree") << engine << QStringList() << QString() << Child << QStringLiteral("总公司")
                                              << QStringLiteral("添加 000 员工部门资料 子类") << "001" << Root << QString();
@@ -418,7 +405,7 @@ void TestDeptTree::addNode_data()
         *row("blanks around the name") << engine << two << QStringLiteral("总公司") << Child << QStringLiteral("  销售部 ")
                                        << QStringLiteral("添加 001 总公司 子类") << "001001" << Root + QStringLiteral("\\销售部")
                                        << QStringLiteral("总公司");
-    }
+    });
 }
 
 void TestDeptTree::addNode()
@@ -431,7 +418,8 @@ void TestDeptTree::addNode()
     QFETCH(QString, code);
     QFETCH(QString, path);
     QFETCH(QString, parent);
-    OPEN_DB(t);
+    OPEN_TEST_DATABASE(t);
+    TdmData dm;
     QString why;
     QVERIFY2(insertDepts(t, depts, &why), qPrintable(why));
     MessageSpy spy;
@@ -536,7 +524,7 @@ void TestDeptTree::deleteNode_data()
     QTest::addColumn<int>("answer");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QStringList>("gone");   // codes
-    for (const auto &[label, engine] : engines()) {
+    TestDatabase::forEachEngine([&](const QString &label, DbEngine engine) {
         const auto row = [&](const char *what) { return &QTest::newRow(qPrintable(label + u'/' + QString::fromUtf8(what))); };
         *row("a leaf") << engine << QStringLiteral("会计组") << int(MessYes)
                        << QStringLiteral("真的要删除当前节点 “001001001会计组” 吗？") << QStringList{"001001001"};
@@ -545,7 +533,7 @@ void TestDeptTree::deleteNode_data()
                               << QStringList{"001001", "001001001"};
         *row("answered no") << engine << QStringLiteral("财务部") << int(MessNo)
                             << QStringLiteral("此节点包含有子节点，真的要删除所有的子节点吗？") << QStringList();
-    }
+    });
     QTest::newRow("the root") << DbEngine::Sqlite << QString() << int(MessYes) << QStringLiteral("不能删除根节点！") << QStringList();
 }
 
@@ -555,7 +543,8 @@ void TestDeptTree::deleteNode()
     QFETCH(int, answer);
     QFETCH(QString, message);
     QFETCH(QStringList, gone);
-    OPEN_DB(t);
+    OPEN_TEST_DATABASE(t);
+    TdmData dm;
     LOAD_FIXTURE(t);
     const QStringList people = employees(t);
     QStringList expected;

@@ -23,21 +23,6 @@
 
 namespace {
 
-#define OPEN_DB(t)                                                                                           \
-    QFETCH(DbEngine, engine);                                                                                \
-    TestDatabase t(engine);                                                                                  \
-    if (!t.ok())                                                                                             \
-        QFAIL(qPrintable(t.error()));                                                                        \
-    TdmData dm
-
-QList<std::pair<QString, DbEngine>> engines()
-{
-    QList<std::pair<QString, DbEngine>> out{{QStringLiteral("sqlite"), DbEngine::Sqlite}};
-    if (TestDatabase::postgresConfigured())
-        out.append({QStringLiteral("postgresql"), DbEngine::PostgreSql});
-    return out;
-}
-
 // Every row of t_code as "id|type|name", in F_ID order.
 QStringList codeTable(const TestDatabase &t)
 {
@@ -146,7 +131,8 @@ void TestDictionaries::tabsOnSeveralLines()
 
 void TestDictionaries::tabsReadTheirCategory()
 {
-    OPEN_DB(t);
+    OPEN_TEST_DATABASE(t);
+    TdmData dm;
     // A word stored in another letter case is the same category.
     QVERIFY_SQL(t, QStringLiteral("insert into t_code(F_type, F_name) values('MINZU', '其他民族')"));
     MessageSpy spy;
@@ -209,17 +195,18 @@ void TestDictionaries::savedEntryReachesDropDowns_data()
 {
     QTest::addColumn<DbEngine>("engine");
     QTest::addColumn<QString>("text");
-    for (const auto &[name, engine] : engines()) {
+    TestDatabase::forEachEngine([&](const QString &name, DbEngine engine) {
         QTest::newRow(qPrintable(name + QStringLiteral("/plain"))) << engine << QStringLiteral("人事经理");
         QTest::newRow(qPrintable(name + QStringLiteral("/quote"))) << engine << QStringLiteral("O'Brien 主任");
         QTest::newRow(qPrintable(name + QStringLiteral("/percent"))) << engine << QStringLiteral("100%_完成 \\ 备注");
-    }
+    });
 }
 
 void TestDictionaries::savedEntryReachesDropDowns()
 {
     QFETCH(QString, text);
-    OPEN_DB(t);
+    OPEN_TEST_DATABASE(t);
+    TdmData dm;
     MessageSpy spy;
     TFrmCodeMan w(&dm);
     openTab(w, "tpzemp");
@@ -254,7 +241,8 @@ void TestDictionaries::savedEntryReachesDropDowns()
 // adds a row while editing, after "新增" and after "修改" alike.
 void TestDictionaries::severalEntriesInOnePass()
 {
-    OPEN_DB(t);
+    OPEN_TEST_DATABASE(t);
+    TdmData dm;
     MessageSpy spy;
     TFrmCodeMan w(&dm);
     openTab(w, "tpzemp");
@@ -285,7 +273,8 @@ void TestDictionaries::severalEntriesInOnePass()
 
 void TestDictionaries::cancelLeavesTableAsItWas()
 {
-    OPEN_DB(t);
+    OPEN_TEST_DATABASE(t);
+    TdmData dm;
     MessageSpy spy;
     TFrmCodeMan w(&dm);
     QAbstractItemModelTester tester(w.model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -312,7 +301,8 @@ void TestDictionaries::cancelLeavesTableAsItWas()
 
 void TestDictionaries::saveIsAllOrNothing()
 {
-    OPEN_DB(t);
+    OPEN_TEST_DATABASE(t);
+    TdmData dm;
     MessageSpy spy;
     TFrmCodeMan w(&dm);
     const QStringList before = codeTable(t);
@@ -365,17 +355,18 @@ void TestDictionaries::deleteAsksAndWritesAtOnce_data()
     QTest::addColumn<DbEngine>("engine");
     QTest::addColumn<int>("answer");
     QTest::addColumn<bool>("deleted");
-    for (const auto &[name, engine] : engines()) {
+    TestDatabase::forEachEngine([&](const QString &name, DbEngine engine) {
         QTest::newRow(qPrintable(name + QStringLiteral("/yes"))) << engine << int(MessYes) << true;
         QTest::newRow(qPrintable(name + QStringLiteral("/no"))) << engine << int(MessNo) << false;
-    }
+    });
 }
 
 void TestDictionaries::deleteAsksAndWritesAtOnce()
 {
     QFETCH(int, answer);
     QFETCH(bool, deleted);
-    OPEN_DB(t);
+    OPEN_TEST_DATABASE(t);
+    TdmData dm;
     MessageSpy spy;
     TFrmCodeMan w(&dm);
     const int count = w.model()->rowCount();
@@ -497,7 +488,8 @@ void TestDictionaries::printAndRefresh()
 
 void TestDictionaries::dropDownReadsTheList()
 {
-    OPEN_DB(t);
+    OPEN_TEST_DATABASE(t);
+    TdmData dm;
     for (const char *name : {"甲", "  ", "乙", "甲", ""}) {
         QString why;
         QVERIFY2(t.exec(QStringLiteral("insert into t_code(F_type, F_name) values('minZu', :name)"),

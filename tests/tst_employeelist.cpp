@@ -4,6 +4,7 @@
 #include "db/deptfilter.h"
 #include "grid/sqlpagemodel.h"
 #include "personnel/employeelistquery.h"
+#include "rowtexts.h"
 #include "testdatabase.h"
 
 #include <QSqlQuery>
@@ -60,10 +61,7 @@ QStringList codes(const ListQuery &q)
         qWarning("%s", qPrintable(m.lastError().text()));
         return {QStringLiteral("<failed>")};
     }
-    QStringList out;
-    for (int r = 0; r < m.rowCount(); ++r)
-        out << m.value(r, QStringLiteral("F_code")).toString();
-    return out;
+    return RowTexts(m, {QStringLiteral("F_code")});
 }
 
 Filter search(int column, const QString &text)
@@ -98,10 +96,9 @@ void TestEmployeeList::filters_data()
     QTest::addColumn<DbEngine>("engine");
     QTest::addColumn<Filter>("filter");
     QTest::addColumn<QStringList>("expected");
-    const bool pg = TestDatabase::postgresConfigured();
-    for (const auto &[tag, engine] : {std::pair{"sqlite", DbEngine::Sqlite}, std::pair{"postgresql", DbEngine::PostgreSql}}) {
-        if (engine == DbEngine::PostgreSql && !pg)
-            continue;
+    TestDatabase::forEachEngine([&](const QString &label, DbEngine engine) {
+        const QByteArray name = label.toLatin1();
+        const char *tag = name.constData();
         const auto row = [&](const char *name, const Filter &f, const QStringList &expected) {
             QTest::addRow("%s %s", tag, name) << engine << f << expected;
         };
@@ -139,18 +136,16 @@ void TestEmployeeList::filters_data()
         row("item value with resigned", item, {"0102", "0202"});
         item.leftPage = 1;   // the tree page is shown: the item list does not filter
         row("item ignored on tree page", item, {"0101", "0102", "0201", "0202", "0301"});
-    }
+    });
 }
 
 void TestEmployeeList::filters()
 {
-    QFETCH(DbEngine, engine);
     QFETCH(Filter, filter);
     QFETCH(QStringList, expected);
-    TestDatabase t(engine);
-    QVERIFY2(t.ok(), qPrintable(t.error()));
+    OPEN_TEST_DATABASE(t);
     QVERIFY(loadFixture(t));
-    QCOMPARE(codes(compose(filter)), expected);
+    QCOMPARE(codes(compose(t.dialect(), filter)), expected);
 }
 
 void TestEmployeeList::advancedSearch_data()
@@ -158,10 +153,9 @@ void TestEmployeeList::advancedSearch_data()
     QTest::addColumn<DbEngine>("engine");
     QTest::addColumn<Conditions>("conditions");
     QTest::addColumn<QStringList>("expected");
-    const bool pg = TestDatabase::postgresConfigured();
-    for (const auto &[tag, engine] : {std::pair{"sqlite", DbEngine::Sqlite}, std::pair{"postgresql", DbEngine::PostgreSql}}) {
-        if (engine == DbEngine::PostgreSql && !pg)
-            continue;
+    TestDatabase::forEachEngine([&](const QString &label, DbEngine engine) {
+        const QByteArray name = label.toLatin1();
+        const char *tag = name.constData();
         const auto row = [&](const char *name, const Conditions &c, const QStringList &expected) {
             QTest::addRow("%s %s", tag, name) << engine << c << expected;
         };
@@ -197,25 +191,24 @@ void TestEmployeeList::advancedSearch_data()
         row("hired within", c, {"0101"});
         c.hireRange = false;
         row("group unticked ignores pickers", c, {"0101", "0102", "0201", "0301"});
-    }
+    });
 }
 
 void TestEmployeeList::advancedSearch()
 {
-    QFETCH(DbEngine, engine);
     QFETCH(Conditions, conditions);
     QFETCH(QStringList, expected);
-    TestDatabase t(engine);
-    QVERIFY2(t.ok(), qPrintable(t.error()));
+    OPEN_TEST_DATABASE(t);
     QVERIFY(loadFixture(t));
-    QCOMPARE(codes(compose(conditions)), expected);
+    QCOMPARE(codes(compose(t.dialect(), conditions)), expected);
 }
 
 void TestEmployeeList::statementText()
 {
+    const SqlDialect &sqlite = SqlDialect::forEngine(DbEngine::Sqlite);
     Conditions c;
     c.name = QStringLiteral(" 王 ");
-    ListQuery q = compose(c);
+    ListQuery q = compose(sqlite, c);
     QCOMPARE(EmployeeListQuery::statementText(q),
              QStringLiteral("select * from t_employee where (1=1) and F_ID in (select F_empID from t_EmpNameKey where "
                             "F_key = lower(cast(:p0 as text)) and F_resigned = false) and F_useFlag = false order by F_ID"));
@@ -223,21 +216,23 @@ void TestEmployeeList::statementText()
 
     c = Conditions{};
     c.use = 0;
-    QCOMPARE(EmployeeListQuery::statementText(compose(c)), QStringLiteral("select * from t_employee where (1=1) order by F_ID"));
+    QCOMPARE(EmployeeListQuery::statementText(compose(sqlite, c)), QStringLiteral("select * from t_employee where (1=1) order by F_ID"));
 
     QVariantMap values;
-    QCOMPARE(DeptSubtreeCondition(QStringLiteral("F_dept"), Root, values),
+    QCOMPARE(DeptSubtreeCondition(sqlite, QStringLiteral("F_dept"), Root, values),
              QStringLiteral(" and (F_dept = :dept or F_dept like :dept_sub ESCAPE '!') "));
     QCOMPARE(values.value(QStringLiteral(":dept_sub")).toString(), Root + QStringLiteral("\\%"));
+    // The engine's form follows the dialect asked for, whatever connection is open.
+    QCOMPARE(DeptSubtreeCondition(SqlDialect::forEngine(DbEngine::PostgreSql), QStringLiteral("F_dept"), Root, values),
+             QStringLiteral(" and (lower(F_dept::text) = lower(cast(:dept as text)) or lower(F_dept::text) like "
+                            "lower(cast(:dept_sub as text)) ESCAPE '!') "));
     QVERIFY(DeptInSubtree(Finance + QStringLiteral("\\会计组"), Finance));
     QVERIFY(!DeptInSubtree(Finance + QStringLiteral("二组"), Finance));
 }
 
 void TestEmployeeList::itemValuesOfWorkingEmployees()
 {
-    QFETCH(DbEngine, engine);
-    TestDatabase t(engine);
-    QVERIFY2(t.ok(), qPrintable(t.error()));
+    OPEN_TEST_DATABASE(t);
     QVERIFY(loadFixture(t));
     QStringList duties = t.column(itemValuesSql(2));
     duties.sort();
@@ -248,9 +243,7 @@ void TestEmployeeList::itemValuesOfWorkingEmployees()
 // equal to what reading every employee gives, whatever statement changes them.
 void TestEmployeeList::tallyFollowsEveryWrite()
 {
-    QFETCH(DbEngine, engine);
-    TestDatabase t(engine);
-    QVERIFY2(t.ok(), qPrintable(t.error()));
+    OPEN_TEST_DATABASE(t);
     QVERIFY(loadFixture(t));
     for (const char *sql : {"update t_employee set F_duty = '经理' where F_code = '0101'",
                             "update t_employee set F_useFlag = true where F_code = '0102'",
@@ -281,7 +274,7 @@ void TestEmployeeList::tallyFollowsEveryWrite()
             Filter f;
             f.itemKind = kind;
             f.itemValue = value;
-            const ListQuery q = compose(f);
+            const ListQuery q = compose(t.dialect(), f);
             QVERIFY(!q.countText.isEmpty());
             SqlPageModel m;
             QVERIFY(m.setQuery(q));
@@ -295,19 +288,19 @@ void TestEmployeeList::tallyFollowsEveryWrite()
         Filter f;
         f.leftPage = 1;
         f.deptPath = path;
-        const ListQuery q = compose(f);
+        const ListQuery q = compose(t.dialect(), f);
         QVERIFY(!q.countText.isEmpty());
         SqlPageModel m;
         QVERIFY(m.setQuery(q));
         QVariantMap values;
-        const QString subtree = DeptSubtreeCondition(QStringLiteral("F_dept"), path, values, QStringLiteral(":d"));
+        const QString subtree = DeptSubtreeCondition(t.dialect(), QStringLiteral("F_dept"), path, values, QStringLiteral(":d"));
         QCOMPARE(m.rowCount(), t.scalar(QStringLiteral("select count(*) from t_employee where F_useFlag = false") + subtree, values).toInt());
     }
     for (const bool resigned : {false, true}) {
         Filter f;
         f.includeResigned = resigned;
         SqlPageModel m;
-        QVERIFY(m.setQuery(compose(f)));
+        QVERIFY(m.setQuery(compose(t.dialect(), f)));
         QCOMPARE(m.rowCount(), t.scalar(resigned ? QStringLiteral("select count(*) from t_employee")
                                                  : QStringLiteral("select count(*) from t_employee where F_useFlag = false")).toInt());
     }
@@ -350,22 +343,22 @@ void TestEmployeeList::commonFiltersWalkInKeyOrder()
     Filter f;
     f.leftPage = 1;
     f.deptPath = Finance;
-    ListQuery q = compose(f);
+    ListQuery q = compose(t.dialect(), f);
     QVERIFY2(q.where.contains(QStringLiteral("+F_dept")), qPrintable(q.where));
     QVERIFY2(!plan(q).contains(QStringLiteral("ix_employee_dept")), qPrintable(plan(q)));
     QCOMPARE(codes(q).size(), 59);
 
     f.deptPath = small;
-    q = compose(f);
+    q = compose(t.dialect(), f);
     QVERIFY2(!q.where.contains(QStringLiteral("+F_dept")), qPrintable(q.where));
     QCOMPARE(codes(q), QStringList{QStringLiteral("007")});
 
     // With the resigned the count reads the table: the index keeps it short.
     f.deptPath = Finance;
     f.includeResigned = true;
-    QVERIFY(!compose(f).where.contains(QStringLiteral("+F_dept")));
+    QVERIFY(!compose(t.dialect(), f).where.contains(QStringLiteral("+F_dept")));
 
-    q = compose(search(2, QStringLiteral("员")));
+    q = compose(t.dialect(), search(2, QStringLiteral("员")));
     QVERIFY2(q.where.contains(QStringLiteral("exists (")), qPrintable(q.where));
     QCOMPARE(codes(q).size(), 59);
     QVERIFY(!codes(q).contains(QStringLiteral("007")));
@@ -373,10 +366,10 @@ void TestEmployeeList::commonFiltersWalkInKeyOrder()
     Filter both = search(2, QStringLiteral("员"));
     both.leftPage = 1;
     both.deptPath = Finance;
-    q = compose(both);
+    q = compose(t.dialect(), both);
     QVERIFY2(!q.where.contains(QStringLiteral("exists (")), qPrintable(q.where));
     QCOMPARE(codes(q).size(), 59);
-    q = compose(search(2, QStringLiteral("龙")));
+    q = compose(t.dialect(), search(2, QStringLiteral("龙")));
     QVERIFY2(!q.where.contains(QStringLiteral("exists (")), qPrintable(q.where));
     QCOMPARE(codes(q), QStringList{QStringLiteral("007")});
 }

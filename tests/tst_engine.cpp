@@ -43,19 +43,15 @@ private slots:
     void autonumber();
     void transactionRollsBackWhole_data() { TestDatabase::addEngineColumn(); TestDatabase::addEngineRows(); }
     void transactionRollsBackWhole();
+    void saveRowInsertsUpdatesAndSeesDeletion_data() { TestDatabase::addEngineColumn(); TestDatabase::addEngineRows(); }
+    void saveRowInsertsUpdatesAndSeesDeletion();
     void compact_data() { TestDatabase::addEngineColumn(); TestDatabase::addEngineRows(); }
     void compact();
 };
 
-#define OPEN_DB(t)                                                                                           \
-    QFETCH(DbEngine, engine);                                                                                \
-    TestDatabase t(engine);                                                                                  \
-    if (!t.ok())                                                                                             \
-        QFAIL(qPrintable(t.error()));
-
 void TestEngine::schemaComplete()
 {
-    OPEN_DB(t);
+    OPEN_TEST_DATABASE(t);
     for (const TableDef &table : Schema::tables()) {
         // Any letter case reaches the table, and an empty result still carries its columns.
         QSqlQuery q(t.db());
@@ -71,7 +67,7 @@ void TestEngine::schemaComplete()
 
 void TestEngine::seedRows()
 {
-    OPEN_DB(t);
+    OPEN_TEST_DATABASE(t);
     QStringList codes;
     for (const LimitDef &l : LimitCatalogue())
         codes << QString::fromLatin1(l.code);
@@ -107,7 +103,7 @@ void TestEngine::seedRows()
 
 void TestEngine::starterStatisticsRun()
 {
-    OPEN_DB(t);
+    OPEN_TEST_DATABASE(t);
     // Two working employees hired this year and one resigned: the statistics count the working ones.
     const QString insert = QStringLiteral("insert into t_employee(F_code,F_name,F_sex,F_xueli,F_dept,F_birthDay,F_beginDate,F_useFlag) "
                                           "values(:c,:n,:s,:x,:d,:b,:h,:u)");
@@ -152,7 +148,7 @@ void TestEngine::starterStatisticsRun()
 
 void TestEngine::overlongTextRefused()
 {
-    OPEN_DB(t);
+    OPEN_TEST_DATABASE(t);
     const QString insert = QStringLiteral("insert into t_employee(F_code,F_name,F_dept) values('E1',:name,'部')");
     QVERIFY(t.exec(insert, {{QStringLiteral(":name"), QString(50, QChar(u'名'))}}));
     QString why;
@@ -164,7 +160,7 @@ void TestEngine::overlongTextRefused()
 
 void TestEngine::uniqueKeys()
 {
-    OPEN_DB(t);
+    OPEN_TEST_DATABASE(t);
     // A tree code is taken once per tree; an operator name once in any letter case.
     const QString node = QStringLiteral("insert into t_treecode(F_code,F_name,F_likecode,F_flag) values('001',:n,:n,:f)");
     QVERIFY(t.exec(node, {{QStringLiteral(":n"), QStringLiteral("总公司")}, {QStringLiteral(":f"), QStringLiteral("dept")}}));
@@ -175,7 +171,7 @@ void TestEngine::uniqueKeys()
 
 void TestEngine::textIgnoresCase()
 {
-    OPEN_DB(t);
+    OPEN_TEST_DATABASE(t);
     QVERIFY_SQL(t, QStringLiteral("insert into t_employee(F_code,F_name) values('e01','abc')"));
     QCOMPARE(t.scalar(QStringLiteral("select count(*) from T_EMPLOYEE where f_NAME like '%A%'")).toInt(), 1);
     QCOMPARE(t.scalar(QStringLiteral("select count(*) from t_employee where F_name = 'ABC'")).toInt(), 1);
@@ -196,12 +192,9 @@ void TestEngine::likeTreatsTypedTextAsText_data()
     QTest::addColumn<DbEngine>("engine");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QStringList>("found");
-    const QList<std::pair<const char *, DbEngine>> engines = TestDatabase::postgresConfigured()
-        ? QList<std::pair<const char *, DbEngine>>{{"sqlite", DbEngine::Sqlite}, {"postgresql", DbEngine::PostgreSql}}
-        : QList<std::pair<const char *, DbEngine>>{{"sqlite", DbEngine::Sqlite}};
-    for (const auto &[name, engine] : engines) {
+    TestDatabase::forEachEngine([](const QString &name, DbEngine engine) {
         auto row = [&](const char *label, const QString &typed, const QStringList &found) {
-            QTest::addRow("%s %s", name, label) << engine << typed << found;
+            QTest::addRow("%s %s", qPrintable(name), label) << engine << typed << found;
         };
         row("percent", QStringLiteral("%"), {QStringLiteral("100%")});
         row("underscore", QStringLiteral("_"), {QStringLiteral("a_b")});
@@ -211,16 +204,14 @@ void TestEngine::likeTreatsTypedTextAsText_data()
         row("escape char", QStringLiteral("!"), {QStringLiteral("hi!")});
         row("path prefix", QStringLiteral("\\\\总公司\\财务部"), {QStringLiteral("\\\\总公司\\财务部")});
         row("chinese", QStringLiteral("财务"), {QStringLiteral("\\\\总公司\\财务部")});
-    }
+    });
 }
 
 void TestEngine::likeTreatsTypedTextAsText()
 {
-    QFETCH(DbEngine, engine);
     QFETCH(QString, typed);
     QFETCH(QStringList, found);
-    TestDatabase t(engine);
-    QVERIFY2(t.ok(), qPrintable(t.error()));
+    OPEN_TEST_DATABASE(t);
     const QStringList names = {QStringLiteral("100%"), QStringLiteral("1000"), QStringLiteral("a_b"), QStringLiteral("axb"),
                                QStringLiteral("O'Neil"), QStringLiteral("\\\\总公司\\财务部"), QStringLiteral("c:\\x"),
                                QStringLiteral("hi!")};
@@ -234,7 +225,7 @@ void TestEngine::likeTreatsTypedTextAsText()
 
 void TestEngine::datesAndNoDate()
 {
-    OPEN_DB(t);
+    OPEN_TEST_DATABASE(t);
     QVERIFY(t.exec(QStringLiteral("insert into t_employee(F_code,F_name,F_birthDay,F_biyeDate) values('d1','王五',:b,:g)"),
                    {{QStringLiteral(":b"), QDate(1985, 3, 7)}, {QStringLiteral(":g"), StoredDate(false, QDate())}}));
     QVERIFY(t.exec(QStringLiteral("insert into t_employee(F_code,F_name,F_birthDay) values('d2','赵六',:b)"),
@@ -264,7 +255,7 @@ void TestEngine::datesAndNoDate()
 
 void TestEngine::booleansFloatsBlobs()
 {
-    OPEN_DB(t);
+    OPEN_TEST_DATABASE(t);
     QVERIFY_SQL(t, QStringLiteral("insert into t_employee(F_code,F_name) values('b1','x')"));   // flag not written: working
     QByteArray photo(70000, '\0');
     for (int i = 0; i < photo.size(); ++i)
@@ -283,7 +274,7 @@ void TestEngine::booleansFloatsBlobs()
 
 void TestEngine::autonumber()
 {
-    OPEN_DB(t);
+    OPEN_TEST_DATABASE(t);
     QList<qint64> ids;
     for (int i = 0; i < 3; ++i) {
         QSqlQuery q(t.db());
@@ -303,7 +294,7 @@ void TestEngine::autonumber()
 
 void TestEngine::transactionRollsBackWhole()
 {
-    OPEN_DB(t);
+    OPEN_TEST_DATABASE(t);
     const auto count = [&] { return t.scalar(QStringLiteral("select count(*) from t_code where F_type = 'tx'")).toInt(); };
     const QString insert = QStringLiteral("insert into t_code(F_type,F_name) values('tx',:n)");
 
@@ -334,9 +325,47 @@ void TestEngine::transactionRollsBackWhole()
     QCOMPARE(count(), 3);
 }
 
+void TestEngine::saveRowInsertsUpdatesAndSeesDeletion()
+{
+    OPEN_TEST_DATABASE(t);
+    const QString insert = QStringLiteral("insert into t_code(F_type,F_name) values('sr',:n)");
+    const QString update = QStringLiteral("update t_code set F_name = :n where F_ID = :ID");
+    const auto names = [&] { return t.column(QStringLiteral("select F_name from t_code where F_type = 'sr' order by F_ID")); };
+
+    // A new row answers its own F_ID, not another's.
+    qint64 first = 0, second = 0;
+    QString why;
+    QVERIFY2(WriteTransaction::run(t.db(), [&](WriteTransaction &tx) {
+        first = tx.saveRow(insert, 0, {{QStringLiteral(":n"), QStringLiteral("a")}});
+        second = tx.saveRow(insert, 0, {{QStringLiteral(":n"), QStringLiteral("b")}});
+        return first > 0 && second > 0;
+    }, &why), qPrintable(why));
+    QVERIFY(second != first);
+    QCOMPARE(t.scalar(QStringLiteral("select F_name from t_code where F_ID = :id"), {{QStringLiteral(":id"), second}}).toString(),
+             QStringLiteral("b"));
+
+    // An update changes that row alone and answers its F_ID.
+    qint64 updated = 0;
+    QVERIFY2(WriteTransaction::run(t.db(), [&](WriteTransaction &tx) {
+        updated = tx.saveRow(update, first, {{QStringLiteral(":n"), QStringLiteral("a2")}});
+        return updated != 0;
+    }, &why), qPrintable(why));
+    QCOMPARE(updated, first);
+    QCOMPARE(names(), (QStringList{QStringLiteral("a2"), QStringLiteral("b")}));
+
+    // A row deleted meanwhile is no save: the whole transaction rolls back.
+    QVERIFY(t.exec(QStringLiteral("delete from t_code where F_ID = :id"), {{QStringLiteral(":id"), first}}));
+    QVERIFY(!WriteTransaction::run(t.db(), [&](WriteTransaction &tx) {
+        return tx.saveRow(update, second, {{QStringLiteral(":n"), QStringLiteral("b2")}}) != 0
+               && tx.saveRow(update, first, {{QStringLiteral(":n"), QStringLiteral("gone")}}) != 0;
+    }, &why));
+    QCOMPARE(why, WriteTransaction::RowGoneText);
+    QCOMPARE(names(), QStringList{QStringLiteral("b")});
+}
+
 void TestEngine::compact()
 {
-    OPEN_DB(t);
+    OPEN_TEST_DATABASE(t);
     QVERIFY_SQL(t, QStringLiteral("delete from t_code"));
     QString why;
     QVERIFY2(CompactDatabase(t.settings(), &why), qPrintable(why));

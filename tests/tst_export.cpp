@@ -326,12 +326,6 @@ GridColumns exportColumns()
             column("F_none", "无此字段")};
 }
 
-#define OPEN_DB(t)                                                                                           \
-    QFETCH(DbEngine, engine);                                                                                \
-    TestDatabase t(engine);                                                                                  \
-    if (!t.ok())                                                                                             \
-        QFAIL(qPrintable(t.error()));
-
 #define INSERT(t, rows)                                                                                      \
     do {                                                                                                     \
         QString why_;                                                                                        \
@@ -664,7 +658,7 @@ void TestExport::sheetNames()
 
 void TestExport::exportReadsBack()
 {
-    OPEN_DB(t);
+    OPEN_TEST_DATABASE(t);
     INSERT(t, (QList<Employee>{
                   {QStringLiteral("A001"), QStringLiteral("张三"), QStringLiteral("男"), QDate(1990, 5, 1), 1234.5,
                    QStringLiteral("第一行\n=1+1")},
@@ -720,7 +714,7 @@ void TestExport::exportReadsBack()
 
 void TestExport::cellsTypedByTheirColumns()
 {
-    OPEN_DB(t);
+    OPEN_TEST_DATABASE(t);
     QVERIFY_SQL(t, QStringLiteral("insert into t_Employee(F_code, F_name, F_birthDay, F_gongZI, F_SFZcode, F_useFlag, F_mem1) "
                                   "values('E000100', '张三', '1963-05-30', 8640, '110105198803021234', true, '=HYPERLINK(1)')"));
     QVERIFY_SQL(t, QStringLiteral("insert into t_Employee(F_code, F_name, F_birthDay, F_gongZI, F_SFZcode, F_useFlag) "
@@ -774,7 +768,7 @@ void TestExport::cellsTypedByTheirColumns()
 
 void TestExport::largeListExportsWhole()
 {
-    OPEN_DB(t);
+    OPEN_TEST_DATABASE(t);
     const int n = 5000;
     INSERT(t, numbered(n));
     SqlPageModel model;
@@ -800,7 +794,7 @@ void TestExport::largeListExportsWhole()
 
 void TestExport::unreadablePageFailsExport()
 {
-    OPEN_DB(t);
+    OPEN_TEST_DATABASE(t);
     const int n = SqlPageModel::PageSize + 50;
     INSERT(t, numbered(n));
 
@@ -1059,15 +1053,14 @@ void TestExport::pagesHoldEveryRowOnce_data()
     QTest::addColumn<int>("mode");
     for (int mode : {0, 1, 2}) {
         const QString prefix = QStringLiteral("mode %1, ").arg(mode);
-        QTest::newRow(qPrintable(prefix + QStringLiteral("sqlite"))) << DbEngine::Sqlite << mode;
-        if (TestDatabase::postgresConfigured())
-            QTest::newRow(qPrintable(prefix + QStringLiteral("postgresql"))) << DbEngine::PostgreSql << mode;
+        TestDatabase::forEachEngine(
+            [&](const QString &engine, DbEngine e) { QTest::newRow(qPrintable(prefix + engine)) << e << mode; });
     }
 }
 
 void TestExport::pagesHoldEveryRowOnce()
 {
-    OPEN_DB(t);
+    OPEN_TEST_DATABASE(t);
     QFETCH(int, mode);
     const int n = 200;
     INSERT(t, numbered(n));

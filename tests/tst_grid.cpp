@@ -20,7 +20,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -215,14 +214,7 @@ private slots:
     void movedColumnsSurviveRefresh();
     void inMemoryModel();
     void largeListStaysPaged();
-    void picture();
 };
-
-#define OPEN_DB(t)                                                                                           \
-    QFETCH(DbEngine, engine);                                                                                \
-    TestDatabase t(engine);                                                                                  \
-    if (!t.ok())                                                                                             \
-        QFAIL(qPrintable(t.error()));
 
 // ---------------------------------------------------------------- layouts
 
@@ -236,20 +228,17 @@ void TestGrid::loadLeavesGridWithoutLayout_data()
         {QStringLiteral("empty field names"), {{QStringLiteral("empmain"), QString(""), QStringLiteral("甲"), 0},
                                                {QStringLiteral("empmain"), QString(""), QStringLiteral("乙"), 1}}},
     };
-    QList<DbEngine> engines = {DbEngine::Sqlite};
-    if (TestDatabase::postgresConfigured())
-        engines << DbEngine::PostgreSql;
-    for (DbEngine e : engines) {
+    TestDatabase::forEachEngine([&](const QString &engine, DbEngine e) {
         for (const auto &[name, rows] : cases) {
-            const QString tag = (e == DbEngine::Sqlite ? QStringLiteral("sqlite: ") : QStringLiteral("postgresql: ")) + name;
+            const QString tag = engine + QStringLiteral(": ") + name;
             QTest::newRow(qPrintable(tag)) << e << rows;
         }
-    }
+    });
 }
 
 void TestGrid::loadLeavesGridWithoutLayout()
 {
-    OPEN_DB(t);
+    OPEN_TEST_DATABASE(t);
     QFETCH(QList<LayoutRow>, rows);
     QString why;
     QVERIFY2(insertLayout(t, rows, &why), qPrintable(why));
@@ -272,7 +261,7 @@ void TestGrid::loadLeavesGridWithoutLayout()
 
 void TestGrid::loadAppliesRowsInOrder()
 {
-    OPEN_DB(t);
+    OPEN_TEST_DATABASE(t);
     // Stored out of order; one row with an empty field name in between.
     const QString key = QStringLiteral("detail5");
     LayoutRow pay{key, QStringLiteral("F_gongZI"), QStringLiteral("基本工资"), 2, 95, true, true, 2, QStringLiteral("#,##0.00"), QString(""), 2};
@@ -324,7 +313,7 @@ void TestGrid::loadAppliesRowsInOrder()
 
 void TestGrid::keysIgnoreCase()
 {
-    OPEN_DB(t);
+    OPEN_TEST_DATABASE(t);
     // Written by one window as "HTawokeGL", read by another as "htAwokeGL".
     QString why;
     QVERIFY2(insertLayout(t, {{QStringLiteral("HTawokeGL"), QStringLiteral("F_code"), QStringLiteral("编号"), 0},
@@ -351,7 +340,7 @@ void TestGrid::keysIgnoreCase()
 
 void TestGrid::saveWritesScreenOrder()
 {
-    OPEN_DB(t);
+    OPEN_TEST_DATABASE(t);
     const QString key = QStringLiteral("empmain");
     QString why;
     QVERIFY2(insertLayout(t, {{key, QStringLiteral("F_code"), QStringLiteral("员工编号"), 0},
@@ -401,7 +390,7 @@ void TestGrid::saveWritesScreenOrder()
 // afterwards (the window opened again) shows what was saved.
 void TestGrid::saveMakesMissingLayout()
 {
-    OPEN_DB(t);
+    OPEN_TEST_DATABASE(t);
     const QString key = QStringLiteral("EmpMain");
     QVERIFY_SQL(t, QStringLiteral("delete from cfg_grid"));
     DataGrid grid;
@@ -438,7 +427,7 @@ void TestGrid::saveMakesMissingLayout()
 
 void TestGrid::saveReportsEachFailingColumn()
 {
-    OPEN_DB(t);
+    OPEN_TEST_DATABASE(t);
     const QString key = QStringLiteral("detail2");
     QString why;
     QVERIFY2(insertLayout(t, {{key, QStringLiteral("F_fromDate"), QStringLiteral("开始日期"), 0},
@@ -466,7 +455,7 @@ void TestGrid::saveReportsEachFailingColumn()
 
 void TestGrid::replaceIsAllOrNothing()
 {
-    OPEN_DB(t);
+    OPEN_TEST_DATABASE(t);
     const QString key = QStringLiteral("pxinfoman");
     QString why;
     QVERIFY2(insertLayout(t, {{QStringLiteral("PXinfoMan"), QStringLiteral("F_old"), QStringLiteral("旧"), 0}}, &why), qPrintable(why));
@@ -496,7 +485,7 @@ void TestGrid::replaceIsAllOrNothing()
 
 void TestGrid::chooserChangesOnlyTheScreen()
 {
-    OPEN_DB(t);
+    OPEN_TEST_DATABASE(t);
     const QString key = QStringLiteral("ddrecgl");
     QString why;
     QVERIFY2(insertLayout(t, {{key, QStringLiteral("F_code"), QStringLiteral("员工编号"), 0},
@@ -712,9 +701,6 @@ void TestGrid::footers_data()
     QTest::addColumn<QString>("footerValue");
     QTest::addColumn<QString>("pattern");
     QTest::addColumn<QString>("expected");
-    QList<DbEngine> engines = {DbEngine::Sqlite};
-    if (TestDatabase::postgresConfigured())
-        engines << DbEngine::PostgreSql;
     struct Case { const char *name; int type; QString value, pattern, expected; };
     // Pays 1234.5, -34.25 and 2000 over 300 rows (100 each): the sum of every row, not of a page.
     const Case cases[] = {
@@ -726,17 +712,17 @@ void TestGrid::footers_data()
         {"sum, 0", GridColumn::Sum, QString(), QStringLiteral("0"), QStringLiteral("320025")},
         {"no footer", GridColumn::NoFooter, QStringLiteral("合计"), QString(), QString()},
     };
-    for (DbEngine e : engines) {
+    TestDatabase::forEachEngine([&](const QString &engine, DbEngine e) {
         for (const Case &c : cases) {
-            const QString tag = (e == DbEngine::Sqlite ? QStringLiteral("sqlite: ") : QStringLiteral("postgresql: ")) + QString::fromUtf8(c.name);
+            const QString tag = engine + QStringLiteral(": ") + QString::fromUtf8(c.name);
             QTest::newRow(qPrintable(tag)) << e << c.type << c.value << c.pattern << c.expected;
         }
-    }
+    });
 }
 
 void TestGrid::footers()
 {
-    OPEN_DB(t);
+    OPEN_TEST_DATABASE(t);
     QFETCH(int, footerType);
     QFETCH(QString, footerValue);
     QFETCH(QString, pattern);
@@ -814,7 +800,7 @@ void TestGrid::cellPatternsAndAlignment()
 
 void TestGrid::blankDates()
 {
-    OPEN_DB(t);
+    OPEN_TEST_DATABASE(t);
     QVERIFY(insertEmployees(t, {{QStringLiteral("A1"), QStringLiteral("甲"), 0, false, QDate(1985, 3, 9)},
                                 {QStringLiteral("A2"), QStringLiteral("乙"), 0, false, NoDate},
                                 {QStringLiteral("A3"), QStringLiteral("丙"), 0, false, QDate(1901, 8, 13)},
@@ -968,7 +954,7 @@ void TestGrid::emptyTextOnlyWithoutRows()
 
 void TestGrid::titleClickSorts()
 {
-    OPEN_DB(t);
+    OPEN_TEST_DATABASE(t);
     QVERIFY(insertEmployees(t, {{QStringLiteral("C"), QStringLiteral("n2"), 0, false, QVariant(), QStringLiteral("b")},
                                 {QStringLiteral("A"), QStringLiteral("n3"), 0, false, QVariant(), QStringLiteral("c")},
                                 {QStringLiteral("B"), QStringLiteral("n1"), 0, false, QVariant(), QStringLiteral("a")}}));
@@ -1045,7 +1031,7 @@ void TestGrid::orderTextAppliesToList()
 
 void TestGrid::currentRowNavigation()
 {
-    OPEN_DB(t);
+    OPEN_TEST_DATABASE(t);
     QList<Employee> people;
     for (int i = 0; i < 600; ++i)
         people.append({QStringLiteral("E%1").arg(i, 3, 10, QChar(u'0')), (i == 420 || i == 500) ? QStringLiteral("王芳") : QStringLiteral("某")});
@@ -1267,45 +1253,6 @@ void TestGrid::largeListStaysPaged()
     QCOMPARE(grid.footerText(1), QStringLiteral("7,500.00"));
     QVERIFY2(model.cachedPageCount() <= 3, qPrintable(QString::number(model.cachedPageCount())));
     QCOMPARE(grid.verticalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
-}
-
-void TestGrid::picture()
-{
-    // A look at the grid as a person sees it: set QARVEL_GRID_PNG to a file name.
-    const QString file = qEnvironmentVariable("QARVEL_GRID_PNG");
-    if (file.isEmpty())
-        QSKIP("QARVEL_GRID_PNG not set");
-    TestDatabase t;
-    QVERIFY2(t.ok(), qPrintable(t.error()));
-    QList<Employee> people;
-    for (int i = 0; i < 40; ++i)
-        people.append({QStringLiteral("E%1").arg(i, 3, 10, QChar(u'0')), i % 2 ? QStringLiteral("王芳") : QStringLiteral("李娜"), 1234.5 + i,
-                       i % 7 == 3, i % 5 ? QVariant(QDate(1980 + i % 20, 1 + i % 12, 1 + i % 28)) : QVariant(NoDate),
-                       QStringLiteral("第一行\n第二行")});
-    QVERIFY(insertEmployees(t, people));
-    SqlPageModel model;
-    QVERIFY(model.setQuery(employeeList()));
-    DataGrid grid;
-    grid.setSourceModel(&model);
-    GridColumn code = col(QStringLiteral("F_code"), QStringLiteral("员工编号"));
-    code.footerType = GridColumn::FixedText;
-    code.footerValue = QStringLiteral("合计");
-    code.alignment = GridColumn::Center;
-    GridColumn pay = col(QStringLiteral("F_gongZI"), QStringLiteral("基本工资"), 110);
-    pay.footerType = GridColumn::Sum;
-    pay.displayFormat = QStringLiteral("￥,0.00##;-￥,0.00##");
-    grid.setColumns({code, col(QStringLiteral("F_name"), QStringLiteral("员工名称")), pay,
-                     col(QStringLiteral("F_birthDay"), QStringLiteral("生日"), 90), col(QStringLiteral("F_mem1"), QStringLiteral("个人简历"), 120)});
-    grid.setBlankDateFields({QStringLiteral("F_birthDay")});
-    grid.setRowColorRule([&model](int row) { return model.value(row, QStringLiteral("F_useFlag")).toBool(); });
-    grid.resize(480, 300);
-    grid.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&grid));
-    grid.titleClick(1);
-    grid.selectionModel()->select(grid.model()->index(2, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    grid.horizontalScrollBar()->setValue(30);
-    QCoreApplication::processEvents();
-    QVERIFY(grid.grab().save(file));
 }
 
 QTEST_MAIN(TestGrid)

@@ -413,22 +413,17 @@ void TestImport::write_data()
     QTest::addColumn<DbEngine>("engine");
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("sheet");
-    QList<std::pair<QString, DbEngine>> engines{{QStringLiteral("sqlite"), DbEngine::Sqlite}};
-    if (TestDatabase::postgresConfigured())
-        engines.append({QStringLiteral("postgresql"), DbEngine::PostgreSql});
-    for (const auto &[name, engine] : engines) {
+    TestDatabase::forEachEngine([&](const QString &name, DbEngine engine) {
         QTest::newRow(qPrintable(name + QStringLiteral(" xls"))) << engine << "employees.xls" << "正常";
         QTest::newRow(qPrintable(name + QStringLiteral(" xlsx"))) << engine << "employees.xlsx" << "正常";
-    }
+    });
 }
 
 void TestImport::write()
 {
-    QFETCH(DbEngine, engine);
     QFETCH(QString, file);
     QFETCH(QString, sheet);
-    TestDatabase t(engine);
-    QVERIFY2(t.ok(), qPrintable(t.error()));
+    OPEN_TEST_DATABASE(t);
     SheetBook book;
     QVERIFY(book.load(Data + file));
     QList<ImportMappingRow> mapping;
@@ -500,9 +495,7 @@ void TestImport::failedWriteChangesNothing()
 {
     // A site that made codes unique in the engine, with duplicates allowed in
     // the import: the third row fails, and neither of the two before it stays.
-    QFETCH(DbEngine, engine);
-    TestDatabase t(engine);
-    QVERIFY2(t.ok(), qPrintable(t.error()));
+    OPEN_TEST_DATABASE(t);
     QVERIFY_SQL(t, QStringLiteral("insert into t_employee(F_code, F_name) values('K-0', '在职')"));
     QVERIFY_SQL(t, QStringLiteral("create unique index ix_test_code on t_employee(F_code)"));
     QList<ImportMappingRow> mapping;
@@ -530,11 +523,8 @@ void TestImport::departments_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("stored");
     QTest::addColumn<bool>("missing");
-    QList<std::pair<QString, DbEngine>> engines{{QStringLiteral("sqlite"), DbEngine::Sqlite}};
-    if (TestDatabase::postgresConfigured())
-        engines.append({QStringLiteral("postgresql"), DbEngine::PostgreSql});
     const QString hr = QStringLiteral("\\\\总公司\\人力资源部");
-    for (const auto &[name, engine] : engines) {
+    TestDatabase::forEachEngine([&](const QString &name, DbEngine engine) {
         const auto row = [&](const char *what) -> QTestData & {
             return QTest::newRow(qPrintable(name + u' ' + QString::fromUtf8(what))) << engine;
         };
@@ -548,17 +538,15 @@ void TestImport::departments_data()
         row("bare name not in the tree: first level") << "行政部" << "\\\\行政部" << true;
         row("only backslashes") << "\\\\" << "" << false;
         row("new name longer than the tree takes") << QStringLiteral("\\\\总公司\\") + QString(51, u'部') << "" << false;
-    }
+    });
 }
 
 void TestImport::departments()
 {
-    QFETCH(DbEngine, engine);
     QFETCH(QString, typed);
     QFETCH(QString, stored);
     QFETCH(bool, missing);
-    TestDatabase t(engine);
-    QVERIFY2(t.ok(), qPrintable(t.error()));
+    OPEN_TEST_DATABASE(t);
     plantTree(t);
     ImportPreview p;
     previewOf(p, t, QStringLiteral("员工编号,员工名称,部门\nD-1,甲,\"%1\"\n").arg(typed));
@@ -604,9 +592,7 @@ void TestImport::missingDepartmentsAddedWithTheRows()
 {
     // Two levels below 总公司 and one first-level department are missing; the
     // new nodes take the next codes of their levels, parents first, once each.
-    QFETCH(DbEngine, engine);
-    TestDatabase t(engine);
-    QVERIFY2(t.ok(), qPrintable(t.error()));
+    OPEN_TEST_DATABASE(t);
     plantTree(t);
     const auto writer = [&t](const QStringList &paths, QString *error) { return addToTree(t, paths, error); };
     const QString csv = QStringLiteral("员工编号,员工名称,部门\n"
@@ -717,9 +703,7 @@ void TestImport::upgradeBringsReferenceData_data()
 void TestImport::upgradeBringsReferenceData()
 {
     // A database of the previous version: no reference rows, no headers in the mapping.
-    QFETCH(DbEngine, engine);
-    TestDatabase t(engine);
-    QVERIFY2(t.ok(), qPrintable(t.error()));
+    OPEN_TEST_DATABASE(t);
     const int empCards = t.scalar(QStringLiteral("select count(*) from EmpCard")).toInt();
     const int handCards = t.scalar(QStringLiteral("select count(*) from HandCard")).toInt();
     QVERIFY(empCards > 3000);

@@ -18,6 +18,7 @@
 #include "personnel/employeepickerquery.h"
 #include "personnel/employeerecord.h"
 #include "personnel/employeesave.h"
+#include "rowtexts.h"
 #include "testdatabase.h"
 
 #include <QTest>
@@ -73,18 +74,15 @@ QStringList codes(const ListQuery &q)
         qWarning("%s", qPrintable(m.lastError().text()));
         return {QStringLiteral("<failed>")};
     }
-    QStringList out;
-    for (int r = 0; r < m.rowCount(); ++r)
-        out << m.value(r, QStringLiteral("F_code")).toString();
-    return out;
+    return RowTexts(m, {QStringLiteral("F_code")});
 }
 
-ListQuery nameSearch(const QString &typed)
+ListQuery nameSearch(const TestDatabase &t, const QString &typed)
 {
     Filter f;
     f.searchColumn = nameColumn();
     f.searchText = typed;
-    return compose(f);
+    return compose(t.dialect(), f);
 }
 
 // What the plain LIKE finds among the working employees, and, for typed ASCII
@@ -189,38 +187,36 @@ void TestNameSearch::sameAsLike_data()
         {"surname reading only first", "dtf", {}},
         {"initials and a character do not mix", "z三", {}},
     };
-    for (const auto &[engineTag, engine] : {std::pair{"sqlite", DbEngine::Sqlite}, std::pair{"postgresql", DbEngine::PostgreSql}}) {
-        if (engine == DbEngine::PostgreSql && !TestDatabase::postgresConfigured())
-            continue;
+    TestDatabase::forEachEngine([&](const QString &label, DbEngine engine) {
+        const QByteArray name = label.toLatin1();
+        const char *engineTag = name.constData();
         for (const auto &c : cases)
             QTest::addRow("%s %s", engineTag, c.tag) << engine << QString::fromUtf8(c.typed) << c.expected;
-    }
+    });
 }
 
 // Every pattern gives the LIKE's own rows, and the initials' for letters: in
 // the main list (its count from the index alone), the query dialog and the picker.
 void TestNameSearch::sameAsLike()
 {
-    QFETCH(DbEngine, engine);
     QFETCH(QString, typed);
     QFETCH(QStringList, expected);
-    TestDatabase t(engine);
-    QVERIFY2(t.ok(), qPrintable(t.error()));
+    OPEN_TEST_DATABASE(t);
     QVERIFY(loadNames(t));
 
     const QStringList wanted = reference(t, typed);
-    const ListQuery q = nameSearch(typed);
+    const ListQuery q = nameSearch(t, typed);
     QVERIFY(!q.countText.isEmpty());
     QCOMPARE(codes(q), wanted);
 
     Conditions c;
     c.name = typed;
     c.use = 1;
-    QCOMPARE(codes(compose(c)), wanted);
+    QCOMPARE(codes(compose(t.dialect(), c)), wanted);
 
     EmployeePickerQuery::Filter picker;
     picker.name = typed;
-    QStringList picked = codes(EmployeePickerQuery::compose(picker));
+    QStringList picked = codes(EmployeePickerQuery::compose(t.dialect(), picker));
     picked.sort();
     QStringList sorted = wanted;
     sorted.sort();
@@ -233,38 +229,36 @@ void TestNameSearch::sameAsLike()
 
 void TestNameSearch::followsEveryWrite()
 {
-    QFETCH(DbEngine, engine);
-    TestDatabase t(engine);
-    QVERIFY2(t.ok(), qPrintable(t.error()));
+    OPEN_TEST_DATABASE(t);
     QVERIFY(loadNames(t));
 
     QVERIFY(insertEmployee(t, QStringLiteral("50"), QStringLiteral("欧阳修")));
-    QCOMPARE(codes(nameSearch(QStringLiteral("阳修"))), QStringList{QStringLiteral("50")});
-    QCOMPARE(codes(nameSearch(QStringLiteral("oyx"))), QStringList{QStringLiteral("50")});
+    QCOMPARE(codes(nameSearch(t, QStringLiteral("阳修"))), QStringList{QStringLiteral("50")});
+    QCOMPARE(codes(nameSearch(t, QStringLiteral("oyx"))), QStringList{QStringLiteral("50")});
 
     QVERIFY_SQL(t, QStringLiteral("update t_employee set F_name = '欧阳锋' where F_code = '50'"));
-    QCOMPARE(codes(nameSearch(QStringLiteral("阳修"))), QStringList());
-    QCOMPARE(codes(nameSearch(QStringLiteral("oyx"))), QStringList());
-    QCOMPARE(codes(nameSearch(QStringLiteral("阳锋"))), QStringList{QStringLiteral("50")});
-    QCOMPARE(codes(nameSearch(QStringLiteral("oyf"))), QStringList{QStringLiteral("50")});
+    QCOMPARE(codes(nameSearch(t, QStringLiteral("阳修"))), QStringList());
+    QCOMPARE(codes(nameSearch(t, QStringLiteral("oyx"))), QStringList());
+    QCOMPARE(codes(nameSearch(t, QStringLiteral("阳锋"))), QStringList{QStringLiteral("50")});
+    QCOMPARE(codes(nameSearch(t, QStringLiteral("oyf"))), QStringList{QStringLiteral("50")});
 
     // A change of other columns (the department change) keeps the row findable.
     QVERIFY_SQL(t, QStringLiteral("update t_employee set F_dept = '\\\\总公司\\人事部', F_deptID = 7 where F_code = '50'"));
-    QCOMPARE(codes(nameSearch(QStringLiteral("欧阳"))), QStringList{QStringLiteral("50")});
+    QCOMPARE(codes(nameSearch(t, QStringLiteral("欧阳"))), QStringList{QStringLiteral("50")});
 
     // Resigned: gone from the working list, its count included, found with the resigned.
     QVERIFY_SQL(t, QStringLiteral("update t_employee set F_useFlag = true where F_code = '50'"));
     SqlPageModel working;
-    QVERIFY(working.setQuery(nameSearch(QStringLiteral("欧阳"))));
+    QVERIFY(working.setQuery(nameSearch(t, QStringLiteral("欧阳"))));
     QCOMPARE(working.rowCount(), 0);
     Filter all;
     all.searchColumn = nameColumn();
     all.searchText = QStringLiteral("欧阳");
     all.includeResigned = true;
-    QCOMPARE(codes(compose(all)), QStringList{QStringLiteral("50")});
+    QCOMPARE(codes(compose(t.dialect(), all)), QStringList{QStringLiteral("50")});
 
     QVERIFY_SQL(t, QStringLiteral("delete from t_employee where F_code = '50'"));
-    QCOMPARE(codes(compose(all)), QStringList());
+    QCOMPARE(codes(compose(t.dialect(), all)), QStringList());
 
     // Deletes leave no key behind; every employee with a name has his keys.
     QCOMPARE(t.scalar(QStringLiteral("select count(*) from ") + NameSearchIndex::Table
@@ -299,16 +293,16 @@ void TestNameSearch::upgradeFillsIndex()
     QVERIFY2(r.ok(), qPrintable(r.message));
     QCOMPARE(DatabaseCreator::storedVersion(t.db()), Schema::CurrentVersion);
     QCOMPARE(t.scalar(QStringLiteral("select count(*) from sqlite_master where name = 't_EmpNameFts'")).toInt(), 0);
-    QCOMPARE(codes(nameSearch(QStringLiteral("小明"))), (QStringList{QStringLiteral("02"), QStringLiteral("13")}));
-    QCOMPARE(codes(nameSearch(QStringLiteral("stf"))), QStringList{QStringLiteral("17")});
-    QCOMPARE(codes(nameSearch(QStringLiteral("王"))), (QStringList{QStringLiteral("02"), QStringLiteral("13")}));
+    QCOMPARE(codes(nameSearch(t, QStringLiteral("小明"))), (QStringList{QStringLiteral("02"), QStringLiteral("13")}));
+    QCOMPARE(codes(nameSearch(t, QStringLiteral("stf"))), QStringList{QStringLiteral("17")});
+    QCOMPARE(codes(nameSearch(t, QStringLiteral("王"))), (QStringList{QStringLiteral("02"), QStringLiteral("13")}));
     QVERIFY(insertEmployee(t, QStringLiteral("50"), QStringLiteral("欧阳修")));
-    QCOMPARE(codes(nameSearch(QStringLiteral("阳修"))), QStringList{QStringLiteral("50")});
+    QCOMPARE(codes(nameSearch(t, QStringLiteral("阳修"))), QStringList{QStringLiteral("50")});
 
     // Running the step again on an up-to-date database changes nothing.
     QVERIFY(DatabaseCreator::upgrade(t.db(), 5, nullptr));
-    QCOMPARE(codes(nameSearch(QStringLiteral("小明"))), (QStringList{QStringLiteral("02"), QStringLiteral("13")}));
-    QCOMPARE(codes(nameSearch(QStringLiteral("oyx"))), QStringList{QStringLiteral("50")});
+    QCOMPARE(codes(nameSearch(t, QStringLiteral("小明"))), (QStringList{QStringLiteral("02"), QStringLiteral("13")}));
+    QCOMPARE(codes(nameSearch(t, QStringLiteral("oyx"))), QStringList{QStringLiteral("50")});
     const auto [keys, counted] = keyCounts(t);
     QCOMPARE(counted, keys);
 }
@@ -318,9 +312,7 @@ void TestNameSearch::upgradeFillsIndex()
 // and a statement that knows nothing of the index.
 void TestNameSearch::everyWriter()
 {
-    QFETCH(DbEngine, engine);
-    TestDatabase t(engine);
-    QVERIFY2(t.ok(), qPrintable(t.error()));
+    OPEN_TEST_DATABASE(t);
     MessageSpy spy;
 
     EmployeeRecord r;
@@ -328,16 +320,16 @@ void TestNameSearch::everyWriter()
     r.setText(QStringLiteral("F_name"), QStringLiteral("司马光"));
     const EmployeeSave::Result saved = EmployeeSave::save(t.db(), r);
     QCOMPARE(int(saved.outcome), int(EmployeeSave::Saved));
-    QCOMPARE(codes(nameSearch(QStringLiteral("马光"))), QStringList{QStringLiteral("E1")});
-    QCOMPARE(codes(nameSearch(QStringLiteral("smg"))), QStringList{QStringLiteral("E1")});
+    QCOMPARE(codes(nameSearch(t, QStringLiteral("马光"))), QStringList{QStringLiteral("E1")});
+    QCOMPARE(codes(nameSearch(t, QStringLiteral("smg"))), QStringList{QStringLiteral("E1")});
 
     // Changed in the editor: the old name's keys go.
     std::optional<EmployeeRecord> changed = EmployeeRecord::read(t.db(), saved.id);
     QVERIFY(changed);
     changed->setText(QStringLiteral("F_name"), QStringLiteral("司马迁"));
     QCOMPARE(int(EmployeeSave::save(t.db(), *changed).outcome), int(EmployeeSave::Saved));
-    QCOMPARE(codes(nameSearch(QStringLiteral("smg"))), QStringList());
-    QCOMPARE(codes(nameSearch(QStringLiteral("smq"))), QStringList{QStringLiteral("E1")});
+    QCOMPARE(codes(nameSearch(t, QStringLiteral("smg"))), QStringList());
+    QCOMPARE(codes(nameSearch(t, QStringLiteral("smq"))), QStringList{QStringLiteral("E1")});
 
     SheetTable sheet;
     sheet.name = QStringLiteral("员工");
@@ -353,20 +345,20 @@ void TestNameSearch::everyWriter()
     QVERIFY(preview.build(sheet));
     QString why;
     QVERIFY2(preview.write(t.db(), &why), qPrintable(why));
-    QCOMPARE(codes(nameSearch(QStringLiteral("阳询"))), QStringList{QStringLiteral("E2")});
-    QCOMPARE(codes(nameSearch(QStringLiteral("sgwe"))), QStringList{QStringLiteral("E3")});
+    QCOMPARE(codes(nameSearch(t, QStringLiteral("阳询"))), QStringList{QStringLiteral("E2")});
+    QCOMPARE(codes(nameSearch(t, QStringLiteral("sgwe"))), QStringList{QStringLiteral("E3")});
 
     QVERIFY(EmployeeCommands::ChangeDepartment(t.db(), {saved.id}, QStringLiteral("\\\\总公司\\人事部")));
-    QCOMPARE(codes(nameSearch(QStringLiteral("司马"))), QStringList{QStringLiteral("E1")});
+    QCOMPARE(codes(nameSearch(t, QStringLiteral("司马"))), QStringList{QStringLiteral("E1")});
 
     QVERIFY_SQL(t, QStringLiteral("update t_employee set F_name = '诸葛瑾' where F_code = 'E2'"));
-    QCOMPARE(codes(nameSearch(QStringLiteral("zgj"))), QStringList{QStringLiteral("E2")});
-    QCOMPARE(codes(nameSearch(QStringLiteral("阳询"))), QStringList());
+    QCOMPARE(codes(nameSearch(t, QStringLiteral("zgj"))), QStringList{QStringLiteral("E2")});
+    QCOMPARE(codes(nameSearch(t, QStringLiteral("阳询"))), QStringList());
 
     // One character is counted from the running counts, kept by the same writes.
     const auto [keys, counted] = keyCounts(t);
     QCOMPARE(counted, keys);
-    QCOMPARE(codes(nameSearch(QStringLiteral("S"))), (QStringList{QStringLiteral("E1"), QStringLiteral("E3")}));
+    QCOMPARE(codes(nameSearch(t, QStringLiteral("S"))), (QStringList{QStringLiteral("E1"), QStringLiteral("E3")}));
 }
 
 QTEST_MAIN(TestNameSearch)

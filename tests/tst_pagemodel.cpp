@@ -2,6 +2,7 @@
 // that match an in-memory sort, locate, bounded memory, failures.
 #include "db/writetransaction.h"
 #include "grid/sqlpagemodel.h"
+#include "rowtexts.h"
 #include "testdatabase.h"
 
 #include <QAbstractItemModelTester>
@@ -59,10 +60,7 @@ ListQuery employeeList()
 
 QStringList column(const SqlPageModel &m, const QString &field)
 {
-    QStringList out;
-    for (int r = 0; r < m.rowCount(); ++r)
-        out << m.value(r, field).toString();
-    return out;
+    return RowTexts(m, {field});
 }
 
 // Case-insensitive, empty first, ties by key: how the list is meant to sort.
@@ -95,9 +93,7 @@ private slots:
 
 void TestPageModel::pagesInOrder()
 {
-    QFETCH(DbEngine, engine);
-    TestDatabase t(engine);
-    QVERIFY2(t.ok(), qPrintable(t.error()));
+    OPEN_TEST_DATABASE(t);
     QList<Person> people = makePeople(600);
     QVERIFY(insertPeople(t, people));
 
@@ -142,9 +138,7 @@ void TestPageModel::pagesInOrder()
 
 void TestPageModel::orderMatchesInMemorySort()
 {
-    QFETCH(DbEngine, engine);
-    TestDatabase t(engine);
-    QVERIFY2(t.ok(), qPrintable(t.error()));
+    OPEN_TEST_DATABASE(t);
     QList<Person> people = makePeople(700);
     QVERIFY(insertPeople(t, people));
 
@@ -202,9 +196,7 @@ void TestPageModel::orderMatchesInMemorySort()
 
 void TestPageModel::sumAndLocate()
 {
-    QFETCH(DbEngine, engine);
-    TestDatabase t(engine);
-    QVERIFY2(t.ok(), qPrintable(t.error()));
+    OPEN_TEST_DATABASE(t);
     QList<Person> people = makePeople(900);
     QVERIFY(insertPeople(t, people));
 
@@ -254,9 +246,7 @@ void TestPageModel::sumAndLocate()
 // read does not make the next page skip a row (an OFFSET would).
 void TestPageModel::readsOnByKey()
 {
-    QFETCH(DbEngine, engine);
-    TestDatabase t(engine);
-    QVERIFY2(t.ok(), qPrintable(t.error()));
+    OPEN_TEST_DATABASE(t);
     QList<Person> people = makePeople(2000);
     QVERIFY(insertPeople(t, people));
 
@@ -316,9 +306,7 @@ void TestPageModel::memoryStaysBounded()
 
 void TestPageModel::failuresLeaveAnEmptyList()
 {
-    QFETCH(DbEngine, engine);
-    TestDatabase t(engine);
-    QVERIFY2(t.ok(), qPrintable(t.error()));
+    OPEN_TEST_DATABASE(t);
     SqlPageModel m;
     QSignalSpy failed(&m, &SqlPageModel::queryFailed);
     ListQuery q = employeeList();

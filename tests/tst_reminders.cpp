@@ -6,6 +6,7 @@
 #include "db/schema.h"
 #include "db/sqldialect.h"
 #include "grid/sqlpagemodel.h"
+#include "rowtexts.h"
 #include "stats/birthdayreminder.h"
 #include "stats/contractreminder.h"
 #include "stats/statpie.h"
@@ -18,14 +19,6 @@
 #include <QTest>
 
 namespace {
-
-QList<std::pair<QString, DbEngine>> engines()
-{
-    QList<std::pair<QString, DbEngine>> out{{QStringLiteral("sqlite"), DbEngine::Sqlite}};
-    if (TestDatabase::postgresConfigured())
-        out.append({QStringLiteral("postgresql"), DbEngine::PostgreSql});
-    return out;
-}
 
 QVariant nullText()
 {
@@ -71,9 +64,7 @@ QStringList listed(const ListQuery &query, const QSqlDatabase &db)
     QAbstractItemModelTester tester(&m);
     if (!m.setQuery(query))
         return {QStringLiteral("failed: ") + m.lastError().text()};
-    QStringList out;
-    for (int r = 0; r < m.rowCount(); ++r)
-        out << m.value(r, QStringLiteral("F_code")).toString() + u':' + m.value(r, QStringLiteral("F_num")).toString();
+    QStringList out = RowTexts(m, {QStringLiteral("F_code"), QStringLiteral("F_num")}, u':');
     out.sort();
     return out;
 }
@@ -84,19 +75,8 @@ QStringList column(const ListQuery &query, const QSqlDatabase &db, const QString
     m.setDatabase(db);
     if (!m.setQuery(query))
         return {QStringLiteral("failed: ") + m.lastError().text()};
-    QStringList out;
-    for (int r = 0; r < m.rowCount(); ++r) {
-        const QVariant v = m.value(r, field);
-        out << (v.metaType().id() == QMetaType::QDate ? v.toDate().toString(QStringLiteral("yyyy-MM-dd")) : v.toString());
-    }
-    return out;
+    return RowTexts(m, {field});
 }
-
-#define OPEN_DB(t)                                                                                           \
-    QFETCH(DbEngine, engine);                                                                                \
-    TestDatabase t(engine);                                                                                  \
-    if (!t.ok())                                                                                             \
-        QFAIL(qPrintable(t.error()))
 
 } // namespace
 
@@ -164,7 +144,7 @@ void TestReminders::dayList_data()
     QTest::addColumn<QDate>("today");
     QTest::addColumn<int>("days");
     QTest::addColumn<QStringList>("expected");
-    for (const auto &[name, engine] : engines()) {
+    TestDatabase::forEachEngine([&](const QString &name, DbEngine engine) {
         auto row = [&](const char *c) -> QTestData & { return QTest::newRow(qPrintable(name + QStringLiteral(": ") + QLatin1String(c))) << engine; };
         row("30 Dec, 3 days, across the year") << QDate(2026, 12, 30) << 3
                                                << QStringList{"A1230:0", "B1231:1", "C0101:-363", "J1230-left:0"};
@@ -175,12 +155,12 @@ void TestReminders::dayList_data()
         row("28 Feb of a leap year") << QDate(2028, 2, 28) << 1 << QStringList{"H0228:0"};
         row("leap year, 2 days") << QDate(2028, 2, 28) << 2 << QStringList{"G0229:1", "H0228:0"};
         row("1 Mar after a year without 29") << QDate(2027, 3, 1) << 1 << QStringList{};
-    }
+    });
 }
 
 void TestReminders::dayList()
 {
-    OPEN_DB(t);
+    OPEN_TEST_DATABASE(t);
     QFETCH(QDate, today);
     QFETCH(int, days);
     QFETCH(QStringList, expected);
@@ -194,7 +174,7 @@ void TestReminders::monthList_data()
     QTest::addColumn<QDate>("today");
     QTest::addColumn<int>("month");
     QTest::addColumn<QStringList>("expected");
-    for (const auto &[name, engine] : engines()) {
+    TestDatabase::forEachEngine([&](const QString &name, DbEngine engine) {
         auto row = [&](const char *c) -> QTestData & { return QTest::newRow(qPrintable(name + QStringLiteral(": ") + QLatin1String(c))) << engine; };
         row("this month") << QDate(2026, 12, 30) << 12 << QStringList{"A1230:0", "B1231:1", "J1230-left:0"};
         row("another month: by day numbers") << QDate(2026, 12, 30) << 1 << QStringList{"C0101:-29", "D0102:-28"};
@@ -202,12 +182,12 @@ void TestReminders::monthList_data()
         row("February of a leap year") << QDate(2028, 2, 28) << 2 << QStringList{"G0229:1", "H0228:0"};
         row("August: unrecorded stays out") << QDate(2026, 8, 14) << 8 << QStringList{"I0814:0"};
         row("month 13") << QDate(2026, 5, 5) << 13 << QStringList{};
-    }
+    });
 }
 
 void TestReminders::monthList()
 {
-    OPEN_DB(t);
+    OPEN_TEST_DATABASE(t);
     QFETCH(QDate, today);
     QFETCH(int, month);
     QFETCH(QStringList, expected);
@@ -235,7 +215,7 @@ void TestReminders::contractRangeEnd()
 
 void TestReminders::contractKinds()
 {
-    OPEN_DB(t);
+    OPEN_TEST_DATABASE(t);
     const QDate from(2026, 5, 10);
     const QDate to = ContractReminder::defaultTo(from);
     // Employees, scrambled: ends on both limits, inside, just outside, and none.
@@ -277,7 +257,7 @@ void TestReminders::contractKinds()
 // each row saying what expires, soonest first.
 void TestReminders::everythingDue()
 {
-    OPEN_DB(t);
+    OPEN_TEST_DATABASE(t);
     const QDate from(2026, 5, 10);
     const QDate to = ContractReminder::defaultTo(from);
     // Employees 1 to 14 in this order; the code tells the case.
@@ -357,7 +337,7 @@ void TestReminders::everythingDue()
 // expiry range, and no table from end to end.
 void TestReminders::expiryRangesReadIndexes()
 {
-    OPEN_DB(t);
+    OPEN_TEST_DATABASE(t);
     const QString indexes = engine == DbEngine::Sqlite
                                 ? QStringLiteral("select count(*) from sqlite_master where type = 'index' and name in "
                                                  "('ix_zjzrec_dqdate','ix_jszrec_dqdate')")
@@ -443,7 +423,7 @@ void TestReminders::singleSelect()
 
 void TestReminders::statisticRunsReadOnly()
 {
-    OPEN_DB(t);
+    OPEN_TEST_DATABASE(t);
     QVERIFY(addEmployee(t, QStringLiteral("1"), "1990-01-01"));
     QVERIFY(addEmployee(t, QStringLiteral("2"), "1990-01-01"));
     QVERIFY_SQL(t, QStringLiteral("update t_Employee set F_sex = '男', F_beginDate = '2026-03-01'"));

@@ -40,13 +40,6 @@
 
 namespace {
 
-#define OPEN_DB(t)                                                                                           \
-    QFETCH(DbEngine, engine);                                                                                \
-    TestDatabase t(engine);                                                                                  \
-    if (!t.ok())                                                                                             \
-        QFAIL(qPrintable(t.error()));                                                                        \
-    TdmData dm
-
 // Answers every modal window with "cancel", remembering their titles.
 struct ModalTitles {
     QStringList titles;
@@ -178,7 +171,8 @@ void TestReminderWindows::birthdaySettings()
 
 void TestReminderWindows::birthdayListsAndClose()
 {
-    OPEN_DB(t);
+    OPEN_TEST_DATABASE(t);
+    TdmData dm;
     MessageSpy spy;
     ModalTitles modals;
     QVERIFY(copyTemplates(t));
@@ -244,7 +238,8 @@ void TestReminderWindows::birthdayListsAndClose()
 
 void TestReminderWindows::startupPopUps()
 {
-    OPEN_DB(t);
+    OPEN_TEST_DATABASE(t);
+    TdmData dm;
     MessageSpy spy;
     QWidget main;
     const QDate today(2026, 5, 10);
@@ -306,7 +301,8 @@ void TestReminderWindows::startupPopUps()
 // layout saved before the item column existed gets it back.
 void TestReminderWindows::startupPopUpListsEverythingDue()
 {
-    OPEN_DB(t);
+    OPEN_TEST_DATABASE(t);
+    TdmData dm;
     MessageSpy spy;
     QWidget main;
     const QDate today(2026, 5, 10);
@@ -344,7 +340,8 @@ void TestReminderWindows::startupPopUpListsEverythingDue()
 
 void TestReminderWindows::contractWindow()
 {
-    OPEN_DB(t);
+    OPEN_TEST_DATABASE(t);
+    TdmData dm;
     MessageSpy spy;
     ModalTitles modals;
     const QDate today(2026, 1, 31);
@@ -415,7 +412,8 @@ void TestReminderWindows::contractWindow()
 
 void TestReminderWindows::chartWindow()
 {
-    OPEN_DB(t);
+    OPEN_TEST_DATABASE(t);
+    TdmData dm;
     MessageSpy spy;
     ModalTitles modals;
     const QString stat = QStringLiteral("select F_xueli as F_name, count(*) as F_num from t_employee "

@@ -274,10 +274,7 @@ void TestReport::csvOfASource()
 
 void TestReport::pageModelSource()
 {
-    QFETCH(DbEngine, engine);
-    TestDatabase t(engine);
-    if (!t.ok())
-        QFAIL(qPrintable(t.error()));
+    OPEN_TEST_DATABASE(t);
     const QByteArray photo = pngBytes(Qt::blue);
     QString why;
     QVERIFY2(t.exec(QStringLiteral("insert into t_Employee(F_code, F_name, F_birthDay, F_beginDate, F_useFlag, F_gongZI, F_EmpImage) "

@@ -12,6 +12,7 @@
 #include "db/tdmdata.h"
 #include "messagespy.h"
 #include "personnel/tfrmmain.h"
+#include "rowtexts.h"
 #include "testdatabase.h"
 #include "widgets/dmwidgets.h"
 
@@ -77,14 +78,6 @@ private slots:
 
 namespace {
 
-QList<QPair<QString, DbEngine>> engines()
-{
-    QList<QPair<QString, DbEngine>> out{{QStringLiteral("sqlite"), DbEngine::Sqlite}};
-    if (TestDatabase::postgresConfigured())
-        out.append({QStringLiteral("postgresql"), DbEngine::PostgreSql});
-    return out;
-}
-
 QVariantMap bind(std::initializer_list<std::pair<const char *, QVariant>> values)
 {
     QVariantMap out;
@@ -145,12 +138,8 @@ QStringList snapshot(const QSqlDatabase &db)
             out << QStringLiteral("%1: %2").arg(QLatin1String(table), q.lastError().text());
             continue;
         }
-        while (q.next()) {
-            QStringList fields;
-            for (int i = 0; i < q.record().count(); ++i)
-                fields << q.value(i).toString();
-            out << QLatin1String(table) + u':' + fields.join(u'|');
-        }
+        for (const QString &row : RowTexts(q))
+            out << QLatin1String(table) + u':' + row;
     }
     return out;
 }
@@ -170,13 +159,6 @@ QString today()
 }
 
 } // namespace
-
-#define OPEN_DB(t)                                                                                           \
-    QFETCH(DbEngine, engine);                                                                                \
-    TestDatabase t(engine);                                                                                  \
-    if (!t.ok())                                                                                             \
-        QFAIL(qPrintable(t.error()));                                                                        \
-    TdmData dm
 
 #define EXEC_OK(t, sql, values)                                                                              \
     do {                                                                                                     \
@@ -345,7 +327,8 @@ void TestServices::backupTarget()
 
 void TestServices::commandsAndLookups()
 {
-    OPEN_DB(t);
+    OPEN_TEST_DATABASE(t);
+    TdmData dm;
     MessageSpy spy;
 
     // Typed values are bound: a quote is just text.
@@ -377,7 +360,8 @@ void TestServices::commandsAndLookups()
 
 void TestServices::failuresShowTheirMessage()
 {
-    OPEN_DB(t);
+    OPEN_TEST_DATABASE(t);
+    TdmData dm;
     MessageSpy spy;
     QComboBox box;
     box.addItems({QStringLiteral("kept")});
@@ -449,7 +433,8 @@ void TestServices::failuresShowTheirMessage()
 
 void TestServices::openQueryKeepsItsRows()
 {
-    OPEN_DB(t);
+    OPEN_TEST_DATABASE(t);
+    TdmData dm;
     MessageSpy spy;
     QSqlQuery own;   // made on no connection: the service puts it on ADOcnn
     QVERIFY(dm.OpenQuery(own, QStringLiteral("select F_name from t_code where F_type = :t order by F_ID"),
@@ -471,7 +456,8 @@ void TestServices::openQueryKeepsItsRows()
 
 void TestServices::fillCombo()
 {
-    OPEN_DB(t);
+    OPEN_TEST_DATABASE(t);
+    TdmData dm;
     MessageSpy spy;
     for (const char *name : {"A", "  ", "B", "", " C "})
         EXEC_OK(t, QStringLiteral("insert into t_code(F_type,F_name) values('tst',:n)"), bind({{":n", QString::fromLatin1(name)}}));
@@ -503,7 +489,8 @@ void TestServices::fillCombo()
 
 void TestServices::writeLog()
 {
-    OPEN_DB(t);
+    OPEN_TEST_DATABASE(t);
+    TdmData dm;
     const QString previous = CurrentOperator;
     CurrentOperator = QStringLiteral("张三");
     dm.WriteLog(QStringLiteral("更换操作员失败！"));
@@ -535,7 +522,7 @@ void TestServices::nextTreeCode_data()
         filled << QStringLiteral("001%1 部门%1").arg(i, 3, 10, QLatin1Char('0'));
     const QStringList full{QStringLiteral("001 总公司"), QStringLiteral("001999 末位")};
 
-    for (const auto &[name, engine] : engines()) {
+    TestDatabase::forEachEngine([&](const QString &name, DbEngine engine) {
         const auto row = [&](const char *what) { return &QTest::newRow(qPrintable(name + u'/' + QLatin1String(what))); };
         *row("first child of an empty tree") << engine << QStringList() << "" << 2 << "001";
         *row("empty table, mode 1") << engine << QStringList() << "001" << 1 << "001";
@@ -548,7 +535,7 @@ void TestServices::nextTreeCode_data()
         *row("child of the root") << engine << filled << "" << 2 << "003";
         *row("level of 999: sibling refused") << engine << full << "001999" << 1 << "";
         *row("level of 999: child refused") << engine << full << "001" << 2 << "";
-    }
+    });
 }
 
 void TestServices::nextTreeCode()
@@ -557,7 +544,8 @@ void TestServices::nextTreeCode()
     QFETCH(QString, code);
     QFETCH(int, mode);
     QFETCH(QString, expected);
-    OPEN_DB(t);
+    OPEN_TEST_DATABASE(t);
+    TdmData dm;
     QString why;
     QVERIFY2(insertTree(t, QStringLiteral("dept"), dept, &why), qPrintable(why));
     QVERIFY2(insertTree(t, QStringLiteral("other"), {QStringLiteral("003 别的"), QStringLiteral("002005 别的")}, &why), qPrintable(why));
@@ -568,7 +556,8 @@ void TestServices::nextTreeCode()
 
 void TestServices::loadTreeCodes()
 {
-    OPEN_DB(t);
+    OPEN_TEST_DATABASE(t);
+    TdmData dm;
     QString why;
     // Stored out of order; the tree follows the codes.
     QVERIFY2(insertTree(t, QStringLiteral("dept"),
@@ -615,7 +604,8 @@ void TestServices::loadTreeCodes()
 
 void TestServices::autoBackupOncePerDay()
 {
-    OPEN_DB(t);
+    OPEN_TEST_DATABASE(t);
+    TdmData dm;
     const QString folder = t.folder() + QStringLiteral("bak/deeper");
     EXEC_OK(t, QStringLiteral("update SysInfo set F_BakPath = :p"), bind({{":p", folder}}));
 
@@ -644,7 +634,8 @@ void TestServices::autoBackupOncePerDay()
 
 void TestServices::autoBackupDeclined()
 {
-    OPEN_DB(t);
+    OPEN_TEST_DATABASE(t);
+    TdmData dm;
     const QString folder = t.folder() + QStringLiteral("bak");
     EXEC_OK(t, QStringLiteral("update SysInfo set F_BakPath = :p"), bind({{":p", folder}}));
     MessageSpy spy;
@@ -659,17 +650,18 @@ void TestServices::autoBackupFolderCannotBeMade_data()
 {
     QTest::addColumn<DbEngine>("engine");
     QTest::addColumn<QString>("folder");   // "@" stands for the test's folder
-    for (const auto &[name, engine] : engines()) {
+    TestDatabase::forEachEngine([&](const QString &name, DbEngine engine) {
         QTest::newRow(qPrintable(name + QStringLiteral("/empty"))) << engine << "";
         QTest::newRow(qPrintable(name + QStringLiteral("/blanks"))) << engine << "   ";
         QTest::newRow(qPrintable(name + QStringLiteral("/file in the way"))) << engine << "@afile/bak";
-    }
+    });
 }
 
 void TestServices::autoBackupFolderCannotBeMade()
 {
     QFETCH(QString, folder);
-    OPEN_DB(t);
+    OPEN_TEST_DATABASE(t);
+    TdmData dm;
     folder.replace(u'@', t.folder());
     {
         QFile blocker(t.folder() + QStringLiteral("afile"));
@@ -696,7 +688,8 @@ void TestServices::autoBackupCopyFails()
     // A folder that exists but takes no files, whoever runs the test.
     if (!QFileInfo(QStringLiteral("/proc/self")).isDir())
         QSKIP("needs /proc");
-    OPEN_DB(t);
+    OPEN_TEST_DATABASE(t);
+    TdmData dm;
     EXEC_OK(t, QStringLiteral("update SysInfo set F_BakPath = '/proc'"), QVariantMap());
     MessageSpy spy;
     QCOMPARE(dm.AutoBackup(), AutoBackup::Outcome::Failed);
@@ -706,7 +699,8 @@ void TestServices::autoBackupCopyFails()
 
 void TestServices::backupRestoresAsDatabase()
 {
-    OPEN_DB(t);
+    OPEN_TEST_DATABASE(t);
+    TdmData dm;
     QString why;
     QVERIFY2(insertTree(t, QStringLiteral("dept"), {QStringLiteral("001 总公司"), QStringLiteral("001001 财务部")}, &why), qPrintable(why));
     EXEC_OK(t, QStringLiteral("insert into t_employee(F_code,F_name,F_dept,F_useFlag) values('E1',:n,:d,false)"),

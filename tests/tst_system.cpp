@@ -21,6 +21,7 @@
 #include "personnel/mainactions.h"
 #include "personnel/tfrmmain.h"
 #include "report/reportrenderer.h"
+#include "rowtexts.h"
 #include "testdatabase.h"
 #include "widgets/desktop.h"
 #include "widgets/filedialogs.h"
@@ -48,12 +49,6 @@ namespace {
 
 const QDate Today = QDate::currentDate();
 
-#define OPEN_DB(t)                                                                                           \
-    QFETCH(DbEngine, engine);                                                                                \
-    TestDatabase t(engine);                                                                                  \
-    if (!t.ok())                                                                                             \
-        QFAIL(qPrintable(t.error()))
-
 void engineRows()
 {
     TestDatabase::addEngineColumn();
@@ -76,9 +71,7 @@ QStringList snapshot(const QSqlDatabase &db)
             out << QStringLiteral("error: ") + q.lastError().text();
             continue;
         }
-        while (q.next())
-            out << q.value(0).toString();
-        out << QStringLiteral("--");
+        out << RowTexts(q) << QStringLiteral("--");
     }
     return out;
 }
@@ -187,7 +180,7 @@ private slots:
 
 void TestSystem::restoreGivesBackTheBackedUpRows()
 {
-    OPEN_DB(t);
+    OPEN_TEST_DATABASE(t);
     addRows(t, QStringLiteral("kept"), 3);
     QVERIFY_SQL(t, QStringLiteral("update SysInfo set F_Code = '甲公司'"));
     const QStringList atBackup = snapshot(t.db());
@@ -232,7 +225,7 @@ void TestSystem::refusedBackupsLeaveTheDataAlone_data()
 
 void TestSystem::refusedBackupsLeaveTheDataAlone()
 {
-    OPEN_DB(t);
+    OPEN_TEST_DATABASE(t);
     QFETCH(QString, kind);
     addRows(t, QStringLiteral("row"), 200);
     const QStringList before = snapshot(t.db());
@@ -282,7 +275,7 @@ void TestSystem::refusedBackupsLeaveTheDataAlone()
 
 void TestSystem::busyDatabaseMakesTheRestoreFail()
 {
-    OPEN_DB(t);
+    OPEN_TEST_DATABASE(t);
     addRows(t, QStringLiteral("old"), 2);
     const QString file = t.folder() + QStringLiteral("dp.back");
     QVERIFY(AutoBackup(t.db()).copyTo(file));
@@ -551,7 +544,7 @@ void TestSystem::settingsAreStored()
 
 void TestSystem::clearingEmptiesTheChosenTables()
 {
-    OPEN_DB(t);
+    OPEN_TEST_DATABASE(t);
     addRows(t, QStringLiteral("r"), 2);
     QVERIFY_SQL(t, QStringLiteral("insert into t_jiaoyuJL(F_empID) values(1)"));
     const int codes = t.scalar(QStringLiteral("select count(*) from t_code")).toInt();
@@ -574,7 +567,7 @@ void TestSystem::clearingEmptiesTheChosenTables()
 
 void TestSystem::clearingFailingOnItsLastTableRollsBack()
 {
-    OPEN_DB(t);
+    OPEN_TEST_DATABASE(t);
     addRows(t, QStringLiteral("r"), 2);
     // The appraisal table, emptied last, is gone: its statement fails.
     QVERIFY_SQL(t, QStringLiteral("drop table t_KHrec"));
@@ -708,7 +701,7 @@ void TestSystem::homepageAddress()
 
 void TestSystem::companyWindowSavesAndReportsShowTheName()
 {
-    OPEN_DB(t);
+    OPEN_TEST_DATABASE(t);
     AppPaths::setProgramDir(t.folder());
     TdmData dm;
     QStringList opened;
@@ -778,7 +771,7 @@ void TestSystem::companyWindowSavesAndReportsShowTheName()
 
 void TestSystem::addressWidenedByTheUpgrade()
 {
-    OPEN_DB(t);
+    OPEN_TEST_DATABASE(t);
     // The company table as builds before version 3 made it: a ten-character address.
     TableDef old = *Schema::table(QStringLiteral("SysInfo"));
     for (ColumnDef &c : old.columns) {

@@ -1,5 +1,6 @@
 #include "testdatabase.h"
 
+#include "rowtexts.h"
 #include "base/apppaths.h"
 #include "db/database.h"
 #include "db/writetransaction.h"
@@ -55,9 +56,14 @@ void TestDatabase::addEngineColumn()
 
 void TestDatabase::addEngineRows(const QString &prefix)
 {
-    QTest::newRow(qPrintable(prefix + QStringLiteral("sqlite"))) << DbEngine::Sqlite;
+    forEachEngine([&](const QString &label, DbEngine engine) { QTest::newRow(qPrintable(prefix + label)) << engine; });
+}
+
+void TestDatabase::forEachEngine(const std::function<void(const QString &label, DbEngine engine)> &rows)
+{
+    rows(QStringLiteral("sqlite"), DbEngine::Sqlite);
     if (postgresConfigured())
-        QTest::newRow(qPrintable(prefix + QStringLiteral("postgresql"))) << DbEngine::PostgreSql;
+        rows(QStringLiteral("postgresql"), DbEngine::PostgreSql);
 }
 
 QString TestDatabase::createPostgresDatabase(QString *error, const QString &templateName)
@@ -212,4 +218,14 @@ QVariant TestDatabase::scalar(const QString &sql, const QVariantMap &values) con
         return QVariant();
     }
     return q.next() ? q.value(0) : QVariant();
+}
+
+QStringList TestDatabase::rows(const QString &sql, const QVariantMap &values) const
+{
+    QSqlQuery q(db());
+    q.prepare(sql);
+    BindValues(q, values);
+    if (!q.exec())
+        return {sql + QStringLiteral(": ") + q.lastError().text()};
+    return RowTexts(q);
 }

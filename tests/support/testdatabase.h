@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QVariantMap>
+#include <functional>
 #include <memory>
 
 Q_DECLARE_METATYPE(DbEngine)
@@ -37,11 +38,17 @@ public:
     // The first column of every row, as text.
     QStringList column(const QString &sql, const QVariantMap &values = {}) const;
     QVariant scalar(const QString &sql, const QVariantMap &values = {}) const;
+    // Every row, its columns' texts joined by '|' (see RowTexts); the driver's message as the one row on failure.
+    QStringList rows(const QString &sql, const QVariantMap &values = {}) const;
 
     // Adds the column "engine" and one row per engine available, named
     // "<prefix>sqlite" and "<prefix>postgresql".
     static void addEngineColumn();
     static void addEngineRows(const QString &prefix = QString());
+    // Calls rows(label, engine) for each engine available: "sqlite", then
+    // "postgresql" when QARVEL_TEST_PG is set. A data function with cases of
+    // its own makes each case once per engine through it.
+    static void forEachEngine(const std::function<void(const QString &label, DbEngine engine)> &rows);
     static bool postgresConfigured();
     static DbSettings postgresServer();   // the maintenance connection of QARVEL_TEST_PG
 
@@ -64,3 +71,11 @@ private:
         if (!(db).exec((sql), {}, &why_))                                                                    \
             QFAIL(qPrintable(QStringLiteral("%1: %2").arg(QString(sql), why_)));                             \
     } while (false)
+
+// Opens a fresh database as t for the engine of the current data row (its
+// column "engine"), or fails the test with the reason.
+#define OPEN_TEST_DATABASE(t)                                                                                \
+    QFETCH(DbEngine, engine);                                                                                \
+    TestDatabase t(engine);                                                                                  \
+    if (!t.ok())                                                                                             \
+        QFAIL(qPrintable(t.error()))
