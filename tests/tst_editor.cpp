@@ -27,8 +27,11 @@
 #include "personnel/tfrmempedit.h"
 #include "personnel/tfrmimagedisp.h"
 #include "personnel/tfrmmain.h"
+#include "rowtexts.h"
 #include "testdatabase.h"
+#include "widgets/chooseredit.h"
 #include "widgets/datebox.h"
+#include "widgets/desktop.h"
 #include "widgets/employeepicker.h"
 #include "widgets/filedialogs.h"
 #include "widgets/modal.h"
@@ -39,6 +42,7 @@
 #include <QToolButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
@@ -54,13 +58,6 @@
 #include <QTreeWidget>
 
 namespace {
-
-#define OPEN_DB(t)                                                                                           \
-    QFETCH(DbEngine, engine);                                                                                \
-    TestDatabase t(engine);                                                                                  \
-    if (!t.ok())                                                                                             \
-        QFAIL(qPrintable(t.error()));                                                                        \
-    TdmData dm
 
 const QString Root = QStringLiteral("\\\\总公司");
 
@@ -113,12 +110,9 @@ QStringList pickedCodes(const TestDatabase &t, const EmployeePickerQuery::Filter
 {
     SqlPageModel m;
     m.setDatabase(t.db());
-    if (!m.setQuery(EmployeePickerQuery::compose(f)))
+    if (!m.setQuery(EmployeePickerQuery::compose(t.dialect(), f)))
         return {QStringLiteral("failed: ") + m.lastError().text()};
-    QStringList out;
-    for (int r = 0; r < m.rowCount(); ++r)
-        out << m.value(r, QStringLiteral("F_code")).toString();
-    return out;
+    return RowTexts(m, {QStringLiteral("F_code")});
 }
 
 template <typename T = QWidget>
@@ -208,6 +202,8 @@ private slots:
     void tooLongValuesNameTheirField();
     void boxesTakeTheirColumnsLength_data();
     void boxesTakeTheirColumnsLength();
+    void fileBoxBrowsesAndOpens_data();
+    void fileBoxBrowsesAndOpens();
     void identityAskedWhenChanged_data();
     void identityAskedWhenChanged();
 
@@ -354,9 +350,9 @@ void TestEditor::saveChecks_data()
     QTest::addColumn<QStringList>("messages");
 
     const QString repeatedName = EmployeeSave::nameRepeatedText(QStringLiteral("王明"));
-    for (const auto &[suffix, engine] : {std::pair{"sqlite", DbEngine::Sqlite}, std::pair{"postgresql", DbEngine::PostgreSql}}) {
-        if (engine == DbEngine::PostgreSql && !TestDatabase::postgresConfigured())
-            continue;
+    TestDatabase::forEachEngine([&](const QString &label, DbEngine engine) {
+        const QByteArray labelText = label.toLatin1();
+        const char *suffix = labelText.constData();
         const auto row = [&](const char *name) -> QTestData & { return QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(QString::fromUtf8(name), QLatin1String(suffix)))) << engine; };
         row("copy keeps the code") << QString() << QStringLiteral("E01") << QStringLiteral("王明二") << int(MessNo)
                                    << int(EmployeeSave::CodeRepeated) << QStringList{EmployeeSave::CodeRepeatedText};
@@ -378,12 +374,13 @@ void TestEditor::saveChecks_data()
                           << int(EmployeeSave::NameMissing) << QStringList{EmployeeSave::NameMissingText};
         row("quotes stored as typed") << QString() << QStringLiteral("O'1") << QStringLiteral("O'Neil \"Jr\"") << int(MessNo)
                                       << int(EmployeeSave::Saved) << QStringList();
-    }
+    });
 }
 
 void TestEditor::saveChecks()
 {
-    OPEN_DB(t);
+    OPEN_TEST_DATABASE(t);
+    TdmData dm;
     QVERIFY(loadFixture(t));
     QFETCH(QString, ownCode);
     QFETCH(QString, code);
@@ -411,7 +408,8 @@ void TestEditor::saveChecks()
 
 void TestEditor::recordRoundTrip()
 {
-    OPEN_DB(t);
+    OPEN_TEST_DATABASE(t);
+    TdmData dm;
     EmployeeRecord r = newRecord(QStringLiteral("E10"), QStringLiteral("张三"));
     r.setText(QStringLiteral("F_mem1"), QStringLiteral("  第一行\n第二行  "));
     r.setText(QStringLiteral("F_dept"), Root + QStringLiteral("\\财务部"));
@@ -461,7 +459,8 @@ void TestEditor::recordRoundTrip()
 
 void TestEditor::failedSaveChangesNothing()
 {
-    OPEN_DB(t);
+    OPEN_TEST_DATABASE(t);
+    TdmData dm;
     QVERIFY(loadFixture(t));
     MessageSpy spy;
     const qint64 id = idOf(t, QStringLiteral("E01"));
@@ -493,10 +492,7 @@ void TestEditor::tooLongValuesNameTheirField_data()
     QTest::addColumn<QString>("box");
     QTest::addColumn<int>("length");
     QTest::addColumn<QString>("message");
-    QList<std::pair<QString, DbEngine>> engines{{QStringLiteral("sqlite"), DbEngine::Sqlite}};
-    if (TestDatabase::postgresConfigured())
-        engines.append({QStringLiteral("postgresql"), DbEngine::PostgreSql});
-    for (const auto &[name, engine] : engines) {
+    TestDatabase::forEachEngine([&](const QString &name, DbEngine engine) {
         const auto row = [&](const char *what) -> QTestData & {
             return QTest::newRow(qPrintable(name + u' ' + QString::fromLatin1(what))) << engine;
         };
@@ -505,14 +501,15 @@ void TestEditor::tooLongValuesNameTheirField_data()
         row("employee code") << "employee" << "edtcode" << 60 << "“员工编号”太长，最多可输入50个字。";
         row("training institution") << "PX" << "edtname" << 101 << "“培训机构”太长，最多可输入100个字。";
         row("training place") << "PX" << "edtaddress" << 300 << "“培训地点”太长，最多可输入255个字。";
-    }
+    });
 }
 
 void TestEditor::tooLongValuesNameTheirField()
 {
     // The engine refuses the value for its size and nothing is saved; the
     // message names the field instead of blaming the connection.
-    OPEN_DB(t);
+    OPEN_TEST_DATABASE(t);
+    TdmData dm;
     QFETCH(QString, window);
     QFETCH(QString, box);
     QFETCH(int, length);
@@ -538,7 +535,7 @@ void TestEditor::tooLongValuesNameTheirField()
         const EventMember &m = *EventMembers::find(window);
         EventManWindow list(m, &dm);
         list.FormShow();
-        EventEditor w(list, &dm);
+        EventEditor w(list.member(), list, &dm, &list);
         w.SetEditMode(0);
         w.LoadFields();
         edit(&w, "cbeEmpCode")->setText(QStringLiteral("E01"));
@@ -604,7 +601,7 @@ void TestEditor::boxesTakeTheirColumnsLength()
                                               [](const QString &) { return QVariant(); });
     } else {
         list = std::make_unique<EventManWindow>(*EventMembers::find(window), &dm);
-        w = std::make_unique<EventEditor>(*list, &dm);
+        w = std::make_unique<EventEditor>(list->member(), *list, &dm, list.get());
     }
     QWidget *found = w->findChild<QWidget *>(box);
     QVERIFY2(found, qPrintable(box));
@@ -614,6 +611,81 @@ void TestEditor::boxesTakeTheirColumnsLength()
     const ColumnDef *c = Schema::table(table)->column(column);
     QVERIFY(c);
     QCOMPARE(line->maxLength(), c->type == ColType::Text ? c->size : 32767);
+}
+
+void TestEditor::fileBoxBrowsesAndOpens_data()
+{
+    // window: an event kind's letter or "history" + a history page; browse:
+    // the button that picks a file, empty for the box's own chooser button.
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("browse");
+    QTest::addColumn<QString>("open");
+    QTest::newRow("contract event") << "HT" << "cbeFilePath" << "" << "SpeedButton3";
+    QTest::newRow("contract history") << "history4" << "edtFilePath" << "btnBrowse" << "btnOpenFile";
+}
+
+void TestEditor::fileBoxBrowsesAndOpens()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, box);
+    QFETCH(QString, browse);
+    QFETCH(QString, open);
+    TestDatabase t;
+    QVERIFY2(t.ok(), qPrintable(t.error()));
+    TdmData dm;
+    MessageSpy spy;
+    std::unique_ptr<EventManWindow> list;
+    std::unique_ptr<QWidget> w;
+    if (window.startsWith(u"history")) {
+        w = std::make_unique<TfrmHistoryEdit>(History::member(window.mid(7).toInt()), nullptr,
+                                              [](const QString &) { return QVariant(); });
+    } else {
+        list = std::make_unique<EventManWindow>(*EventMembers::find(window), &dm);
+        w = std::make_unique<EventEditor>(list->member(), *list, &dm, list.get());
+    }
+    auto *path = w->findChild<QLineEdit *>(box);
+    auto *openButton = w->findChild<QAbstractButton *>(open);
+    QVERIFY(path && openButton);
+
+    // The picker starts in the folder of the name typed, and takes the whole
+    // name chosen (files without an extension included).
+    QString startFolder;
+    QString filter;
+    const OpenFileHandler previousPick = SetOpenFileHandler([&](QWidget *, const QString &, const QString &dir, const QString &f) {
+        startFolder = dir;
+        filter = f;
+        return QStringLiteral("/srv/contracts/E01 合同");
+    });
+    path->setText(QStringLiteral("old/E01.doc"));
+    if (browse.isEmpty()) {
+        auto *chooser = qobject_cast<ChooserEdit *>(path);
+        QVERIFY(chooser);
+        chooser->chooseAction()->trigger();
+    } else {
+        auto *browseButton = w->findChild<QAbstractButton *>(browse);
+        QVERIFY(browseButton);
+        browseButton->click();
+    }
+    SetOpenFileHandler(previousPick);
+    QCOMPARE(startFolder, QStringLiteral("old"));
+    QVERIFY2(filter.endsWith(u"(*)"), qPrintable(filter));
+    QCOMPARE(path->text(), QStringLiteral("/srv/contracts/E01 合同"));
+
+    // 打开 hands the desktop an absolute name, and nothing for an empty box.
+    QStringList opened;
+    const Desktop::OpenHandler previousOpen = Desktop::setOpenHandler([&](const QString &file) {
+        opened << file;
+        return true;
+    });
+    openButton->click();
+    path->setText(QStringLiteral(" relative/E02.doc "));
+    openButton->click();
+    path->setText(QStringLiteral("  "));
+    openButton->click();
+    Desktop::setOpenHandler(previousOpen);
+    QCOMPARE(opened, (QStringList{QStringLiteral("/srv/contracts/E01 合同"), QDir::current().absoluteFilePath(QStringLiteral("relative/E02.doc"))}));
+    QVERIFY(spy.texts().isEmpty());
 }
 
 void TestEditor::doubtedIdentityIsNotSaved()
@@ -660,9 +732,9 @@ void TestEditor::identityAskedWhenChanged_data()
 
     const QDate a(1990, 3, 1);
     const QString wrongCheck = QStringLiteral("身份证号的校验位不对（按前17位应为5），仍然保存吗？");
-    for (const auto &[suffix, engine] : {std::pair{"sqlite", DbEngine::Sqlite}, std::pair{"postgresql", DbEngine::PostgreSql}}) {
-        if (engine == DbEngine::PostgreSql && !TestDatabase::postgresConfigured())
-            continue;
+    TestDatabase::forEachEngine([&](const QString &label, DbEngine engine) {
+        const QByteArray labelText = label.toLatin1();
+        const char *suffix = labelText.constData();
         const auto row = [&](const char *name) -> QTestData & {
             return QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(QString::fromUtf8(name), QLatin1String(suffix)))) << engine;
         };
@@ -681,7 +753,7 @@ void TestEditor::identityAskedWhenChanged_data()
         row("stored 15-digit number saved widened") << QStringLiteral("110105900301006") << S("男")
                                                     << IdentityNumber::widen(QStringLiteral("110105900301006")) << a << S("男")
                                                     << QStringList();
-    }
+    });
 }
 
 // An employee whose stored number is faulty, or disagrees with his record,
@@ -689,7 +761,8 @@ void TestEditor::identityAskedWhenChanged_data()
 // not at every later save.
 void TestEditor::identityAskedWhenChanged()
 {
-    OPEN_DB(t);
+    OPEN_TEST_DATABASE(t);
+    TdmData dm;
     QVERIFY(loadFixture(t));
     QFETCH(QString, storedNumber);
     QFETCH(QString, storedSex);
@@ -727,9 +800,9 @@ void TestEditor::pickerList_data()
     QTest::addColumn<QString>("duty");
     QTest::addColumn<QString>("dept");
     QTest::addColumn<QStringList>("codes");
-    for (const auto &[suffix, engine] : {std::pair{"sqlite", DbEngine::Sqlite}, std::pair{"postgresql", DbEngine::PostgreSql}}) {
-        if (engine == DbEngine::PostgreSql && !TestDatabase::postgresConfigured())
-            continue;
+    TestDatabase::forEachEngine([&](const QString &label, DbEngine engine) {
+        const QByteArray labelText = label.toLatin1();
+        const char *suffix = labelText.constData();
         const auto row = [&](const char *name) -> QTestData & { return QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(QString::fromUtf8(name), QLatin1String(suffix)))) << engine; };
         row("root: every working employee") << QString() << QString() << QString() << QString() << QStringList{"E01", "E02", "E03"};
         row("a department and those below") << QString() << QString() << QString() << Root + QStringLiteral("\\财务部") << QStringList{"E01", "E02"};
@@ -739,12 +812,13 @@ void TestEditor::pickerList_data()
         row("duty prefix") << QString() << QString() << QStringLiteral("会") << QString() << QStringList{"E01", "E02", "E03"};
         row("a typed quote is text") << QStringLiteral("E'") << QString() << QString() << QString() << QStringList();
         row("a typed percent is text") << QString() << QStringLiteral("%") << QString() << QString() << QStringList();
-    }
+    });
 }
 
 void TestEditor::pickerList()
 {
-    OPEN_DB(t);
+    OPEN_TEST_DATABASE(t);
+    TdmData dm;
     QVERIFY(loadFixture(t));
     QFETCH(QString, code);
     QFETCH(QString, name);

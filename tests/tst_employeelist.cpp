@@ -97,8 +97,8 @@ void TestEmployeeList::filters_data()
     QTest::addColumn<Filter>("filter");
     QTest::addColumn<QStringList>("expected");
     TestDatabase::forEachEngine([&](const QString &label, DbEngine engine) {
-        const QByteArray name = label.toLatin1();
-        const char *tag = name.constData();
+        const QByteArray labelText = label.toLatin1();
+        const char *tag = labelText.constData();
         const auto row = [&](const char *name, const Filter &f, const QStringList &expected) {
             QTest::addRow("%s %s", tag, name) << engine << f << expected;
         };
@@ -154,8 +154,8 @@ void TestEmployeeList::advancedSearch_data()
     QTest::addColumn<Conditions>("conditions");
     QTest::addColumn<QStringList>("expected");
     TestDatabase::forEachEngine([&](const QString &label, DbEngine engine) {
-        const QByteArray name = label.toLatin1();
-        const char *tag = name.constData();
+        const QByteArray labelText = label.toLatin1();
+        const char *tag = labelText.constData();
         const auto row = [&](const char *name, const Conditions &c, const QStringList &expected) {
             QTest::addRow("%s %s", tag, name) << engine << c << expected;
         };

@@ -5,6 +5,7 @@
 #include "events/eventmember.h"
 #include "events/eventstore.h"
 #include "grid/sqlpagemodel.h"
+#include "rowtexts.h"
 #include "testdatabase.h"
 
 #include <QSqlRecord>
@@ -138,10 +139,7 @@ QStringList ids(const ListQuery &q)
         qWarning("%s", qPrintable(m.lastError().text()));
         return {QStringLiteral("<failed>")};
     }
-    QStringList out;
-    for (int r = 0; r < m.rowCount(); ++r)
-        out << m.value(r, QStringLiteral("F_ID")).toString();
-    return out;
+    return RowTexts(m, {QStringLiteral("F_ID")});
 }
 
 Filter range(QDate from, QDate to)
@@ -192,6 +190,8 @@ private slots:
     void employeeOfAnEvent_data() { TestDatabase::addEngineColumn(); TestDatabase::addEngineRows(); }
     void employeeOfAnEvent();
     void refusalsAndDoubts();
+    void rowNotNameDecides_data();
+    void rowNotNameDecides();
     void emptyPeriodText_data();
     void emptyPeriodText();
 };
@@ -202,10 +202,9 @@ void TestEventLists::composition_data()
     QTest::addColumn<QString>("member");
     QTest::addColumn<Filter>("filter");
     QTest::addColumn<QStringList>("expected");
-    const bool pg = TestDatabase::postgresConfigured();
-    for (const auto &[tag, engine] : {std::pair{"sqlite", DbEngine::Sqlite}, std::pair{"postgresql", DbEngine::PostgreSql}}) {
-        if (engine == DbEngine::PostgreSql && !pg)
-            continue;
+    TestDatabase::forEachEngine([&](const QString &label, DbEngine engine) {
+        const QByteArray labelText = label.toLatin1();
+        const char *tag = labelText.constData();
         const auto row = [&](const char *member, const char *name, const Filter &f, const QStringList &expected) {
             QTest::addRow("%s %s %s", tag, member, name) << engine << QString::fromLatin1(member) << f << expected;
         };
@@ -262,28 +261,24 @@ void TestEventLists::composition_data()
 
         row("JSZ", "resigned", status(march1to20(), 1), {"2"});
         row("JSZ", "in the province", with(status(march1to20(), 2), 6, QStringLiteral("省内")), {"1"});
-    }
+    });
 }
 
 void TestEventLists::composition()
 {
-    QFETCH(DbEngine, engine);
     QFETCH(QString, member);
     QFETCH(Filter, filter);
     QFETCH(QStringList, expected);
-    TestDatabase t(engine);
-    QVERIFY2(t.ok(), qPrintable(t.error()));
+    OPEN_TEST_DATABASE(t);
     QVERIFY(loadFixture(t));
     const EventMember *m = EventMembers::find(member);
     QVERIFY(m);
-    QCOMPARE(ids(EventListQuery::compose(*m, filter)), expected);
+    QCOMPARE(ids(EventListQuery::compose(t.dialect(), *m, filter)), expected);
 }
 
 void TestEventLists::valueList()
 {
-    QFETCH(DbEngine, engine);
-    TestDatabase t(engine);
-    QVERIFY2(t.ok(), qPrintable(t.error()));
+    OPEN_TEST_DATABASE(t);
     QVERIFY(loadFixture(t));
     // The resigned employee's 临时 is left out; each value once.
     QCOMPARE(t.column(EventListQuery::valueListSql(*EventMembers::find(QStringLiteral("HT")), 0)),
@@ -295,38 +290,38 @@ void TestEventLists::valueList()
 namespace {
 
 // A value of the field's kind; `second` gives another one, for the update.
-QVariant sample(const EventField &f, bool second)
+QVariant sample(const FieldSpec &f, bool second)
 {
     switch (f.kind) {
-    case EventFieldKind::Date:
+    case FieldKind::Date:
         return second ? QStringLiteral("2006-06-10") : QStringLiteral("2006-05-10");
-    case EventFieldKind::OptDate:
-    case EventFieldKind::TextDate:
+    case FieldKind::OptDate:
+    case FieldKind::TextDate:
         return second ? QStringLiteral("2007-01-02") : NoDateText;
-    case EventFieldKind::Integer:
+    case FieldKind::Integer:
         return second ? 90 : 75;
-    case EventFieldKind::Money:
+    case FieldKind::Money:
         return second ? 3500.5 : 3000.25;
-    case EventFieldKind::CheckText:
+    case FieldKind::CheckText:
         return second ? f.offText : f.onText;
-    case EventFieldKind::CheckBool:
+    case FieldKind::CheckBool:
         return second;
     default:
         return QString(f.control.left(6) + (second ? QStringLiteral("二") : QStringLiteral("一")));
     }
 }
 
-QString stored(const QVariant &v, const EventField &f)
+QString stored(const QVariant &v, const FieldSpec &f)
 {
     switch (f.kind) {
-    case EventFieldKind::Date:
-    case EventFieldKind::OptDate:
-    case EventFieldKind::TextDate:
+    case FieldKind::Date:
+    case FieldKind::OptDate:
+    case FieldKind::TextDate:
         return DateText(v);
-    case EventFieldKind::CheckBool:
+    case FieldKind::CheckBool:
         return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    case EventFieldKind::Money:
-    case EventFieldKind::Integer:
+    case FieldKind::Money:
+    case FieldKind::Integer:
         return QString::number(v.toDouble());
     default:
         return v.toString();
@@ -339,32 +334,29 @@ void TestEventLists::saveEveryMember_data()
 {
     QTest::addColumn<DbEngine>("engine");
     QTest::addColumn<QString>("member");
-    const bool pg = TestDatabase::postgresConfigured();
-    for (const auto &[tag, engine] : {std::pair{"sqlite", DbEngine::Sqlite}, std::pair{"postgresql", DbEngine::PostgreSql}}) {
-        if (engine == DbEngine::PostgreSql && !pg)
-            continue;
+    TestDatabase::forEachEngine([&](const QString &label, DbEngine engine) {
+        const QByteArray labelText = label.toLatin1();
+        const char *tag = labelText.constData();
         for (const EventMember &m : EventMembers::all()) {
-            if (!m.isTransfer())
+            if (!m.movesEmployee)
                 QTest::addRow("%s %s", tag, qPrintable(m.letter)) << engine << m.letter;
         }
-    }
+    });
 }
 
 // Every stored field of every member is written by the insert and by the
 // update and reads back as written.
 void TestEventLists::saveEveryMember()
 {
-    QFETCH(DbEngine, engine);
     QFETCH(QString, member);
-    TestDatabase t(engine);
-    QVERIFY2(t.ok(), qPrintable(t.error()));
+    OPEN_TEST_DATABASE(t);
     QVERIFY(loadFixture(t));
     const EventMember &m = *EventMembers::find(member);
     const int before = t.scalar(QStringLiteral("select count(*) from ") + m.table).toInt();
 
     for (const bool second : {false, true}) {
         QVariantMap values{{QStringLiteral(":empID"), second ? 2 : 1}};
-        for (const EventField &f : m.fields) {
+        for (const FieldSpec &f : m.fields) {
             if (!f.column.isEmpty())
                 values.insert(f.param, sample(f, second));
         }
@@ -380,7 +372,7 @@ void TestEventLists::saveEveryMember()
         QVERIFY(q.exec(QStringLiteral("select * from %1 where F_ID = %2").arg(m.table).arg(saved)));
         QVERIFY(q.next());
         QCOMPARE(q.value(QStringLiteral("F_empID")).toInt(), second ? 2 : 1);
-        for (const EventField &f : m.fields) {
+        for (const FieldSpec &f : m.fields) {
             if (f.column.isEmpty())
                 continue;
             QCOMPARE(stored(q.value(f.column), f), stored(values.value(f.param), f));
@@ -389,7 +381,7 @@ void TestEventLists::saveEveryMember()
     QCOMPARE(t.scalar(QStringLiteral("select count(*) from ") + m.table).toInt(), before + 1);
     // Updating a record that is gone writes nothing and says so.
     QVariantMap values{{QStringLiteral(":empID"), 1}};
-    for (const EventField &f : m.fields) {
+    for (const FieldSpec &f : m.fields) {
         if (!f.column.isEmpty())
             values.insert(f.param, sample(f, false));
     }
@@ -413,9 +405,7 @@ QVariantMap transferValues(qint64 empId)
 
 void TestEventLists::transferMovesEmployee()
 {
-    QFETCH(DbEngine, engine);
-    TestDatabase t(engine);
-    QVERIFY2(t.ok(), qPrintable(t.error()));
+    OPEN_TEST_DATABASE(t);
     QVERIFY(loadFixture(t));
     const EventMember &dd = *EventMembers::find(QStringLiteral("DD"));
     QString why;
@@ -431,9 +421,7 @@ void TestEventLists::transferMovesEmployee()
 
 void TestEventLists::failedTransferChangesNothing()
 {
-    QFETCH(DbEngine, engine);
-    TestDatabase t(engine);
-    QVERIFY2(t.ok(), qPrintable(t.error()));
+    OPEN_TEST_DATABASE(t);
     QVERIFY(loadFixture(t));
     // The employee update fails after the record was written.
     if (engine == DbEngine::Sqlite) {
@@ -456,9 +444,7 @@ void TestEventLists::failedTransferChangesNothing()
 // change decides.
 void TestEventLists::salaryChangeFollowsNewest()
 {
-    QFETCH(DbEngine, engine);
-    TestDatabase t(engine);
-    QVERIFY2(t.ok(), qPrintable(t.error()));
+    OPEN_TEST_DATABASE(t);
     QVERIFY(loadFixture(t));
     QVERIFY_SQL(t, QStringLiteral("update t_Employee set F_gongZI = 3000"));
     const EventMember &tx = *EventMembers::find(QStringLiteral("TX"));
@@ -509,9 +495,7 @@ void TestEventLists::salaryChangeFollowsNewest()
 
 void TestEventLists::employeeOfAnEvent()
 {
-    QFETCH(DbEngine, engine);
-    TestDatabase t(engine);
-    QVERIFY2(t.ok(), qPrintable(t.error()));
+    OPEN_TEST_DATABASE(t);
     QVERIFY(loadFixture(t));
     const EventMember &ht = *EventMembers::find(QStringLiteral("HT"));
     const EventMember &zjz = *EventMembers::find(QStringLiteral("ZJZ"));
@@ -553,6 +537,55 @@ void TestEventLists::refusalsAndDoubts()
     QVERIFY(!EventStore::doubt(tx, salary(3000, -10)).isEmpty());
     QVERIFY(!EventStore::doubt(tx, salary(-1, 10)).isEmpty());
     QVERIFY(EventStore::doubt(tx, salary(3000, 2500)).isEmpty());
+}
+
+void TestEventLists::rowNotNameDecides_data()
+{
+    QTest::addColumn<QString>("member");
+    for (const EventMember &m : EventMembers::all())
+        QTest::newRow(qPrintable(m.letter)) << m.letter;
+}
+
+// A member is its row of the table: the same row under other names composes
+// the same statements and keeps the same save rules, so that a new kind of
+// event is a new row and no shared code tells the members apart by name.
+void TestEventLists::rowNotNameDecides()
+{
+    QFETCH(QString, member);
+    const EventMember &m = *EventMembers::find(member);
+    EventMember renamed = m;
+    renamed.letter = QStringLiteral("NEW");
+    renamed.command = QStringLiteral("Action299");
+    renamed.windowClass = QStringLiteral("TfrmNEWinfoMan");
+    renamed.editorClass = QStringLiteral("TfrmNEWinfoEdit");
+
+    Filter listed = march1to20();
+    listed.listValue = QStringLiteral("x");
+    const Filter filters[] = {Filter{}, march1to20(), with(march1to20(), 1, QStringLiteral("10")),
+                              with(Filter{}, 3, QStringLiteral("\\总公司")), status(Filter{}, 1), listed};
+    const SqlDialect &dialect = SqlDialect::forEngine(DbEngine::Sqlite);
+    for (const Filter &f : filters) {
+        const ListQuery a = EventListQuery::compose(dialect, m, f);
+        const ListQuery b = EventListQuery::compose(dialect, renamed, f);
+        QCOMPARE(b.selectText(), a.selectText());
+        QCOMPARE(b.values, a.values);
+        QCOMPARE(b.baseOrder, a.baseOrder);
+        QCOMPARE(b.key, a.key);
+        QCOMPARE(EventListQuery::emptyPeriodText(renamed, f, march(20)), EventListQuery::emptyPeriodText(m, f, march(20)));
+    }
+    for (int type = 0; type < m.listTypes.size(); ++type)
+        QCOMPARE(EventListQuery::valueListSql(renamed, type), EventListQuery::valueListSql(m, type));
+
+    // Every parameter a member has, with dates out of order and negative amounts.
+    QVariantMap values;
+    for (const FieldSpec &f : m.fields)
+        values.insert(f.param, f.kind == FieldKind::Money ? QVariant(-5.0) : QVariant(QStringLiteral("2006-05-10")));
+    values.insert(QStringLiteral(":beginDate"), QStringLiteral("2006-05-10"));
+    values.insert(QStringLiteral(":endDate"), QStringLiteral("2006-05-09"));
+    QCOMPARE(EventStore::refusal(renamed, values), EventStore::refusal(m, values));
+    QCOMPARE(EventStore::doubt(renamed, values), EventStore::doubt(m, values));
+    QCOMPARE(EventStore::insertSql(renamed), EventStore::insertSql(m));
+    QCOMPARE(EventStore::updateSql(renamed), EventStore::updateSql(m));
 }
 
 void TestEventLists::emptyPeriodText_data()

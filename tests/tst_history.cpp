@@ -203,9 +203,8 @@ void TestHistory::contractMonths()
 
 void TestHistory::transferSave()
 {
-    QFETCH(DbEngine, engine);
-    TestDatabase t(engine);
-    QVERIFY2(t.ok() && loadEmployees(t), qPrintable(t.error()));
+    OPEN_TEST_DATABASE(t);
+    QVERIFY(loadEmployees(t));
     const qint64 emp = employeeId(t, "E01");
     const auto employeeRow = [&] {
         return t.column(QStringLiteral("select F_dept from t_employee where F_ID = :id union all "
@@ -273,9 +272,8 @@ void TestHistory::transferSave()
 
 void TestHistory::transferFailureRollsBackBoth()
 {
-    QFETCH(DbEngine, engine);
-    TestDatabase t(engine);
-    QVERIFY2(t.ok() && loadEmployees(t), qPrintable(t.error()));
+    OPEN_TEST_DATABASE(t);
+    QVERIFY(loadEmployees(t));
     const qint64 emp = employeeId(t, "E02");
     TransferRecord r;
     r.empId = emp;
@@ -306,9 +304,8 @@ void TestHistory::transferFailureRollsBackBoth()
 // record's old values are where he was at its date.
 void TestHistory::backdatedTransfer()
 {
-    QFETCH(DbEngine, engine);
-    TestDatabase t(engine);
-    QVERIFY2(t.ok() && loadEmployees(t), qPrintable(t.error()));
+    OPEN_TEST_DATABASE(t);
+    QVERIFY(loadEmployees(t));
     const qint64 emp = employeeId(t, "E01");
     const auto employeeRow = [&] {
         return t.column(QStringLiteral("select F_dept || '|' || F_duty || '|' || F_DAcode from t_employee where F_ID = :id"),

@@ -188,8 +188,8 @@ void TestNameSearch::sameAsLike_data()
         {"initials and a character do not mix", "z三", {}},
     };
     TestDatabase::forEachEngine([&](const QString &label, DbEngine engine) {
-        const QByteArray name = label.toLatin1();
-        const char *engineTag = name.constData();
+        const QByteArray labelText = label.toLatin1();
+        const char *engineTag = labelText.constData();
         for (const auto &c : cases)
             QTest::addRow("%s %s", engineTag, c.tag) << engine << QString::fromUtf8(c.typed) << c.expected;
     });

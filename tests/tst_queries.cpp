@@ -13,6 +13,7 @@
 #include "messagespy.h"
 #include "personnel/tfrmmain.h"
 #include "report/reportpreview.h"
+#include "rowtexts.h"
 #include "stats/querycommands.h"
 #include "stats/querylistpage.h"
 #include "stats/querylists.h"
@@ -151,10 +152,7 @@ QStringList codes(const ListQuery &q)
     SqlPageModel m;
     if (!m.setQuery(q))
         return {QStringLiteral("<failed: %1>").arg(m.lastError().text())};
-    QStringList out;
-    for (int r = 0; r < m.rowCount(); ++r)
-        out << m.value(r, QStringLiteral("F_code")).toString();
-    return out;
+    return RowTexts(m, {QStringLiteral("F_code")});
 }
 
 QueryConditions thisYear()
@@ -246,6 +244,8 @@ private slots:
     void resignedCardExportTakesEachRowsMobile();
     void resignationDialogFromTheList();
     void insuranceDialogFromTheList();
+    void employeeListsTakeTheirRow_data();
+    void employeeListsTakeTheirRow();
 };
 
 void TestQueries::statements_data()
@@ -254,10 +254,9 @@ void TestQueries::statements_data()
     QTest::addColumn<QString>("member");
     QTest::addColumn<QueryConditions>("conditions");
     QTest::addColumn<QStringList>("expected");
-    const bool pg = TestDatabase::postgresConfigured();
-    for (const auto &[tag, engine] : {std::pair{"sqlite", DbEngine::Sqlite}, std::pair{"postgresql", DbEngine::PostgreSql}}) {
-        if (engine == DbEngine::PostgreSql && !pg)
-            continue;
+    TestDatabase::forEachEngine([&](const QString &label, DbEngine engine) {
+        const QByteArray labelText = label.toLatin1();
+        const char *tag = labelText.constData();
         const auto row = [&](const char *member, const char *name, const QueryConditions &c, const QStringList &expected) {
             QTest::addRow("%s %s %s", tag, member, name) << engine << QString::fromLatin1(member) << c << expected;
         };
@@ -333,19 +332,17 @@ void TestQueries::statements_data()
         row("page3", "type is a prefix", with(history(), "cbbKHtype3", QStringLiteral("年")), {"0102"});
         row("page4", "salary adjustments, none", thisYear(), {});
         row("page2", "training, none", history(), {});
-    }
+    });
 }
 
 void TestQueries::statements()
 {
-    QFETCH(DbEngine, engine);
     QFETCH(QString, member);
     QFETCH(QueryConditions, conditions);
     QFETCH(QStringList, expected);
-    TestDatabase t(engine);
-    QVERIFY2(t.ok(), qPrintable(t.error()));
+    OPEN_TEST_DATABASE(t);
     QVERIFY(loadFixture(t));
-    QCOMPARE(codes(QueryStatement::compose(memberNamed(member), conditions)), expected);
+    QCOMPARE(codes(QueryStatement::compose(t.dialect(), memberNamed(member), conditions)), expected);
 }
 
 void TestQueries::memoDate_data()
@@ -771,10 +768,8 @@ void TestQueries::printsWithCompanyAndPeriod()
 
 void TestQueries::detailsWriteOnlyTheirColumns()
 {
-    QFETCH(DbEngine, engine);
     using namespace EmployeeDetailsStore;
-    TestDatabase t(engine);
-    QVERIFY2(t.ok(), qPrintable(t.error()));
+    OPEN_TEST_DATABASE(t);
     QVERIFY(loadFixture(t));
     const qint64 id = idOf(t, "0202");
     const auto row = [&](qint64 who) {
@@ -1003,6 +998,58 @@ void TestQueries::insuranceDialogFromTheList()
     QCOMPARE(spy.lastStyle(), int(MessError));
     QVERIFY(spy.last().contains(QStringLiteral("已被删除")));
     QCOMPARE(t.scalar(QStringLiteral("select count(*) from t_Employee")).toInt(), 5);
+}
+
+void TestQueries::employeeListsTakeTheirRow_data()
+{
+    QTest::addColumn<QString>("member");
+    QTest::addColumn<QString>("dialog");      // what 修改 opens
+    QTest::addColumn<bool>("exportCodes");    // the pop-up's 导出员工档案号
+    QTest::addColumn<bool>("resignedRed");    // resigned employees' rows drawn red
+    QTest::newRow("insured") << QStringLiteral("TfrmBXdetailTJ") << QStringLiteral("DLGempBX") << false << true;
+    QTest::newRow("resigned") << QStringLiteral("TfrmLZdetailTJ") << QStringLiteral("DLGempLZ") << true << false;
+}
+
+// The two employee lists differ in their editor, their pop-up and their row
+// colour; each comes from the list's row, so the same row under another
+// name behaves the same.
+void TestQueries::employeeListsTakeTheirRow()
+{
+    QFETCH(QString, member);
+    QFETCH(QString, dialog);
+    QFETCH(bool, exportCodes);
+    QFETCH(bool, resignedRed);
+    TestDatabase t;
+    QVERIFY2(t.ok(), qPrintable(t.error()));
+    QVERIFY(loadFixture(t));
+    TdmData dm;
+    MessageSpy spy;
+    QueryLists::Member renamed = *QueryLists::member(member);
+    renamed.name = QStringLiteral("TfrmNEWdetailTJ");
+    renamed.action = QStringLiteral("Action499");
+    QueryListWindow w({renamed}, &dm);
+    QCOMPARE(bool(w.findChild<QAction *>(QStringLiteral("N4"))), exportCodes);
+
+    if (auto *all = w.findChild<QRadioButton *>(QStringLiteral("RadioGroup1_2")))
+        all->setChecked(true);
+    w.tbQueryClick();
+    QueryListPage *page = w.currentPage();
+    bool red = false;
+    for (int r = 0; r < page->model()->rowCount(); ++r) {
+        if (page->model()->value(r, QStringLiteral("F_useFlag")).toBool())
+            red = red || page->grid()->model()->index(r, 0).data(Qt::ForegroundRole).value<QBrush>().color() == QColor(Qt::red);
+    }
+    QCOMPARE(red, resignedRed);
+
+    QVERIFY(page->model()->rowCount() > 0);
+    page->grid()->setCurrentRow(0);
+    QString opened;
+    SetModalHandler([&opened](QDialog *d) {
+        opened = d->objectName();
+        return int(QDialog::Rejected);
+    });
+    w.tbEditClick();
+    QCOMPARE(opened, dialog);
 }
 
 QTEST_MAIN(TestQueries)

@@ -15,6 +15,7 @@
 #include "db/autobackup.h"
 #include "db/database.h"
 #include "db/databasecreator.h"
+#include "db/pgclient.h"
 #include "db/schema.h"
 #include "db/tdmdata.h"
 #include "messagespy.h"
@@ -154,6 +155,7 @@ private slots:
     void refusedBackupsLeaveTheDataAlone();
     void busyDatabaseMakesTheRestoreFail_data() { engineRows(); }
     void busyDatabaseMakesTheRestoreFail();
+    void postgresPasswordStaysOffTheCommandLine();
 
     void backupWindowMakesAndReplacesTheDaysBackup();
     void backupFolderIsCreatedOnlyAfterYes();
@@ -214,13 +216,10 @@ void TestSystem::refusedBackupsLeaveTheDataAlone_data()
 {
     TestDatabase::addEngineColumn();
     QTest::addColumn<QString>("kind");
-    QList<std::pair<QString, DbEngine>> engines{{QStringLiteral("sqlite"), DbEngine::Sqlite}};
-    if (TestDatabase::postgresConfigured())
-        engines.append({QStringLiteral("postgresql"), DbEngine::PostgreSql});
-    for (const auto &[name, engine] : engines) {
+    TestDatabase::forEachEngine([&](const QString &name, DbEngine engine) {
         for (const char *kind : {"text", "empty", "truncated", "damaged", "foreign sqlite", "newer version"})
             QTest::newRow(qPrintable(name + u' ' + QString::fromLatin1(kind))) << engine << QString::fromLatin1(kind);
-    }
+    });
 }
 
 void TestSystem::refusedBackupsLeaveTheDataAlone()
@@ -515,6 +514,29 @@ void TestSystem::restoreWindow()
         QCOMPARE(spy.texts().size(), 2);
         QCOMPARE(snapshot(dm.ADOcnn()), current);
     }
+}
+
+// Other users of the machine can read a program's command line, not its environment.
+void TestSystem::postgresPasswordStaysOffTheCommandLine()
+{
+    DbSettings s;
+    s.engine = DbEngine::PostgreSql;
+    s.pgHost = QStringLiteral("db.example");
+    s.pgPort = 5433;
+    s.pgUser = QStringLiteral("hr");
+    s.pgPassword = QStringLiteral("s3cret");
+    const QStringList args = PgClient::connectionArguments(s);
+    QCOMPARE(args, (QStringList{QStringLiteral("--no-password"), QStringLiteral("--host=db.example"),
+                                QStringLiteral("--port=5433"), QStringLiteral("--username=hr")}));
+    const QProcessEnvironment env = PgClient::environment(s, 1500);
+    QCOMPARE(env.value(QStringLiteral("PGPASSWORD")), s.pgPassword);
+    QCOMPARE(env.value(QStringLiteral("PGOPTIONS")), QStringLiteral("-c lock_timeout=1500"));
+    // Unset parts are left to libpq's defaults; no lock timeout unless asked for.
+    DbSettings local;
+    local.engine = DbEngine::PostgreSql;
+    QCOMPARE(PgClient::connectionArguments(local), QStringList{QStringLiteral("--no-password")});
+    QVERIFY(!PgClient::environment(local).contains(QStringLiteral("PGOPTIONS"))
+            || qEnvironmentVariableIsSet("PGOPTIONS"));
 }
 
 void TestSystem::settingsAreStored()
