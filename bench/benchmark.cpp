@@ -10,6 +10,7 @@
 // bare API's median, their ratio, the target and whether it is met.
 #include "db/database.h"
 #include "db/dbsettings.h"
+#include "db/sqldialect.h"
 #include "db/writetransaction.h"
 #include "grid/gridcolumn.h"
 #include "grid/listquery.h"
@@ -53,10 +54,10 @@ int nameSearchColumn()
     return 0;
 }
 
-// The main list's statements, as the window composes them.
+// The main list's statements, as the window composes them for its connection.
 ListQuery employeeList(const EmployeeListQuery::Filter &filter = {})
 {
-    return EmployeeListQuery::compose(filter);
+    return EmployeeListQuery::compose(SqlDialect::of(QSqlDatabase::database(Database::ConnectionName, false)), filter);
 }
 ListQuery nameSearch(const QString &typed)
 {

@@ -11,6 +11,7 @@
 #include "base/showmess.h"
 #include "db/database.h"
 #include "db/dbsettings.h"
+#include "db/sqldialect.h"
 #include "db/tdmdata.h"
 #include "grid/datagrid.h"
 #include "grid/sqlpagemodel.h"
@@ -155,10 +156,10 @@ int run(TdmData &dm, int runs)
     // The main list as it stands open while the editor works.
     SqlPageModel list;
     list.setDatabase(db);
-    if (!list.setQuery(EmployeeListQuery::compose(EmployeeListQuery::Filter{})))
+    if (!list.setQuery(EmployeeListQuery::compose(SqlDialect::of(db), EmployeeListQuery::Filter{})))
         return fail(list.lastError().text());
     const auto refreshAndLocate = [&list](qint64 id) {
-        list.setQuery(EmployeeListQuery::compose(EmployeeListQuery::Filter{}));
+        list.setQuery(EmployeeListQuery::compose(SqlDialect::of(list.database()), EmployeeListQuery::Filter{}));
         readScreen(&list, list.locate(QStringLiteral("F_ID"), id));
     };
 

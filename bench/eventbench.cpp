@@ -166,8 +166,8 @@ int main(int argc, char **argv)
         EventListQuery::Filter typed = start;
         typed.queryType = nameQueryType(m);
         typed.value = QStringLiteral("王");
-        const ListQuery openQuery = EventListQuery::compose(m, start);
-        const ListQuery typedQuery = EventListQuery::compose(m, typed);
+        const ListQuery openQuery = EventListQuery::compose(SqlDialect::of(db), m, start);
+        const ListQuery typedQuery = EventListQuery::compose(SqlDialect::of(db), m, typed);
         QVector<double> openMs, typeMs;
         int rows = 0;
         for (int run = 0; run <= runs; ++run) {
@@ -206,7 +206,7 @@ int main(int argc, char **argv)
         if (!m.statusChoice)
             continue;
         std::printf("  %s\n", qPrintable(m.windowClass));
-        printPlan(db, EventListQuery::compose(m, startFilter(m)));
+        printPlan(db, EventListQuery::compose(SqlDialect::of(db), m, startFilter(m)));
     }
     db = QSqlDatabase();
     Database::close();

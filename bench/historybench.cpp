@@ -13,6 +13,7 @@
 // most 150 ms, must still hold). Exits with 1 when a target is missed.
 #include "db/database.h"
 #include "db/dbsettings.h"
+#include "db/sqldialect.h"
 #include "grid/sqlpagemodel.h"
 #include "personnel/employeelistquery.h"
 #include "personnel/history/historymembers.h"
@@ -67,7 +68,7 @@ ListQuery nameSearch(const QString &typed)
             f.searchColumn = i;
     }
     f.searchText = typed;
-    return EmployeeListQuery::compose(f);
+    return EmployeeListQuery::compose(SqlDialect::of(QSqlDatabase::database(Database::ConnectionName, false)), f);
 }
 
 // What the engine plans for a page's statement: an index on F_empID, not a scan.
@@ -92,7 +93,7 @@ int runAll(int runs)
 {
     int missed = 0;
     SqlPageModel list;
-    if (!list.setQuery(EmployeeListQuery::compose(EmployeeListQuery::Filter{}))) {
+    if (!list.setQuery(EmployeeListQuery::compose(SqlDialect::of(list.database()), EmployeeListQuery::Filter{}))) {
         std::fprintf(stderr, "list: %s\n", qPrintable(list.lastError().text()));
         return 1;
     }

@@ -10,6 +10,7 @@
 // found, and for the reward/punishment list on SQLite the target.
 #include "db/database.h"
 #include "db/dbsettings.h"
+#include "db/sqldialect.h"
 #include "grid/sqlpagemodel.h"
 #include "stats/querylists.h"
 #include "stats/querystatement.h"
@@ -129,7 +130,7 @@ int main(int argc, char **argv)
         const QString deptControl = m.name == QStringLiteral("TfrmDDdetailTJ") ? QStringLiteral("cbeNewDept")
                                                                               : QStringLiteral("cbeDept");
         c.texts.insert(deptControl, dept);
-        const Timing t = timeQuery(db, QueryStatement::compose(m, c), runs);
+        const Timing t = timeQuery(db, QueryStatement::compose(SqlDialect::of(db), m, c), runs);
         QString target;
         if (sqlite && m.name == QStringLiteral("TfrmQCdetailTJ")) {
             const bool met = t.medianMs <= TargetMs;

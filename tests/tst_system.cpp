@@ -531,9 +531,11 @@ void TestSystem::postgresPasswordStaysOffTheCommandLine()
     const QProcessEnvironment env = PgClient::environment(s, 1500);
     QCOMPARE(env.value(QStringLiteral("PGPASSWORD")), s.pgPassword);
     QCOMPARE(env.value(QStringLiteral("PGOPTIONS")), QStringLiteral("-c lock_timeout=1500"));
-    // Unset parts are left to libpq's defaults; no lock timeout unless asked for.
+    // Unset parts are left to libpq's defaults (a local socket); no lock timeout unless asked for.
     DbSettings local;
     local.engine = DbEngine::PostgreSql;
+    local.pgHost.clear();
+    local.pgPort = 0;
     QCOMPARE(PgClient::connectionArguments(local), QStringList{QStringLiteral("--no-password")});
     QVERIFY(!PgClient::environment(local).contains(QStringLiteral("PGOPTIONS"))
             || qEnvironmentVariableIsSet("PGOPTIONS"));

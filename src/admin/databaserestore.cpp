@@ -4,6 +4,7 @@
 #include "db/autobackup.h"
 #include "db/database.h"
 #include "db/databasecreator.h"
+#include "db/pgclient.h"
 #include "db/schema.h"
 
 #include <QDeadlineTimer>
@@ -38,52 +39,14 @@ bool startsWith(const QString &file, const QByteArray &magic)
     return f.open(QIODevice::ReadOnly) && f.read(magic.size()) == magic;
 }
 
-QStringList pgConnectionArguments(const DbSettings &s)
+// A PostgreSQL client program run to its end; waiting for another session's
+// locks ends after lockTimeout milliseconds.
+PgClient::Run runTool(const QString &program, const QStringList &args, const DbSettings &s, int lockTimeout)
 {
-    QStringList args{QStringLiteral("--no-password")};
-    if (!s.pgHost.isEmpty())
-        args << QStringLiteral("--host=") + s.pgHost;
-    if (s.pgPort > 0)
-        args << QStringLiteral("--port=%1").arg(s.pgPort);
-    if (!s.pgUser.isEmpty())
-        args << QStringLiteral("--username=") + s.pgUser;
-    return args;
-}
-
-struct ToolRun {
-    bool ok = false;
-    QByteArray out;
-    QString error;
-};
-
-// Runs a PostgreSQL client program; the password goes through the environment,
-// never the command line, and waiting for another session's locks ends after
-// lockTimeout milliseconds.
-ToolRun runTool(const QString &program, const QStringList &args, const DbSettings &s, int lockTimeout)
-{
-    ToolRun r;
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    if (!s.pgPassword.isEmpty())
-        env.insert(QStringLiteral("PGPASSWORD"), s.pgPassword);
-    env.insert(QStringLiteral("PGCONNECT_TIMEOUT"), QStringLiteral("10"));
-    env.insert(QStringLiteral("PGOPTIONS"), QStringLiteral("-c lock_timeout=%1").arg(lockTimeout));
+    QProcessEnvironment env = PgClient::environment(s, lockTimeout);
     // English server messages, so that a lock timeout can be told from other failures.
     env.insert(QStringLiteral("LC_MESSAGES"), QStringLiteral("C"));
-    p.setProcessEnvironment(env);
-    p.setStandardInputFile(QProcess::nullDevice());
-    p.start(program, args);
-    if (!p.waitForStarted() || !p.waitForFinished(-1)) {
-        r.error = p.errorString();
-        return r;
-    }
-    r.out = p.readAllStandardOutput();
-    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        r.error = QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
-        return r;
-    }
-    r.ok = true;
-    return r;
+    return PgClient::run(program, args, env);
 }
 
 } // namespace
@@ -158,20 +121,20 @@ bool DatabaseRestore::verifyPostgres(const QString &file)
         m_error = notABackup(file);
         return false;
     }
-    const QString tool = AutoBackup::postgresTool(QStringLiteral("pg_restore"));
+    const QString tool = PgClient::program(QStringLiteral("pg_restore"));
     if (tool.isEmpty()) {
         m_error = QStringLiteral("找不到 PostgreSQL 的 pg_restore 程序，请先安装 PostgreSQL 客户端程序。");
         return false;
     }
     // Read through once as a whole: a cut or damaged archive fails here.
-    const ToolRun whole = runTool(tool, {QStringLiteral("--file=") + QProcess::nullDevice(), file}, m_target, m_busyTimeout);
+    const PgClient::Run whole = runTool(tool, {QStringLiteral("--file=") + QProcess::nullDevice(), file}, m_target, m_busyTimeout);
     if (!whole.ok) {
         m_error = QStringLiteral("%1 已损坏或不是本系统的备份文件。\n%2").arg(QDir::toNativeSeparators(file), whole.error);
         return false;
     }
     // The archive's version row, as the COPY text pg_restore would play.
-    const ToolRun r = runTool(tool, {QStringLiteral("--data-only"), QStringLiteral("--table=cfg_schema"),
-                                     QStringLiteral("--file=-"), file}, m_target, m_busyTimeout);
+    const PgClient::Run r = runTool(tool, {QStringLiteral("--data-only"), QStringLiteral("--table=cfg_schema"),
+                                           QStringLiteral("--file=-"), file}, m_target, m_busyTimeout);
     if (!r.ok) {
         m_error = notABackup(file) + u'\n' + r.error;
         return false;
@@ -242,7 +205,7 @@ DatabaseRestore::Outcome DatabaseRestore::restore(const QString &backupFile, con
     m_safetyCopy.clear();
     if (m_target.engine == DbEngine::PostgreSql) {
         for (const char *tool : {"pg_restore", "pg_dump"}) {
-            if (AutoBackup::postgresTool(QString::fromLatin1(tool)).isEmpty()) {
+            if (PgClient::program(QString::fromLatin1(tool)).isEmpty()) {
                 m_error = QStringLiteral("找不到 PostgreSQL 的 %1 程序，请先安装 PostgreSQL 客户端程序。")
                               .arg(QString::fromLatin1(tool));
                 return Outcome::ToolMissing;
@@ -300,7 +263,7 @@ DatabaseRestore::Outcome DatabaseRestore::restoreSqlite(const QString &file)
 
 DatabaseRestore::Outcome DatabaseRestore::restorePostgres(const QString &file)
 {
-    QStringList args = pgConnectionArguments(m_target);
+    QStringList args = PgClient::connectionArguments(m_target);
     args << QStringLiteral("--clean") << QStringLiteral("--if-exists") << QStringLiteral("--single-transaction")
          << QStringLiteral("--exit-on-error") << QStringLiteral("--no-owner")
          << QStringLiteral("--dbname=") + m_target.pgDatabase << file;
@@ -314,14 +277,11 @@ DatabaseRestore::Outcome DatabaseRestore::restorePostgres(const QString &file)
     watch.open();
 
     QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    if (!m_target.pgPassword.isEmpty())
-        env.insert(QStringLiteral("PGPASSWORD"), m_target.pgPassword);
-    env.insert(QStringLiteral("PGCONNECT_TIMEOUT"), QStringLiteral("10"));
+    QProcessEnvironment env = PgClient::environment(m_target);
     env.insert(QStringLiteral("PGAPPNAME"), appName);
     p.setProcessEnvironment(env);
     p.setStandardInputFile(QProcess::nullDevice());
-    p.start(AutoBackup::postgresTool(QStringLiteral("pg_restore")), args);
+    p.start(PgClient::program(QStringLiteral("pg_restore")), args);
     if (!p.waitForStarted()) {
         m_error = p.errorString();
         watch.close();

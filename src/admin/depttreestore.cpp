@@ -146,9 +146,10 @@ DeptTreeStore::RenameResult DeptTreeStore::rename(const QString &code, const QSt
         [&](WriteTransaction &tx) {
             repathing = true;
             QVariantMap emp{{QStringLiteral(":new"), newPath}, {QStringLiteral(":cut"), cut}};
-            const QString empIn = DeptSubtreeCondition(QStringLiteral("F_dept"), oldPath, emp, QStringLiteral(":old"));
+            const SqlDialect &dialect = SqlDialect::of(tx.database());
+            const QString empIn = DeptSubtreeCondition(dialect, QStringLiteral("F_dept"), oldPath, emp, QStringLiteral(":old"));
             QVariantMap tree{{QStringLiteral(":new"), newPath}, {QStringLiteral(":cut"), cut}, {QStringLiteral(":flag"), m_flag}};
-            const QString treeIn = DeptSubtreeCondition(QStringLiteral("F_likecode"), oldPath, tree, QStringLiteral(":old"));
+            const QString treeIn = DeptSubtreeCondition(dialect, QStringLiteral("F_likecode"), oldPath, tree, QStringLiteral(":old"));
             if (empIn.isEmpty() || treeIn.isEmpty()) {
                 tx.fail(QSqlError(QString(), QStringLiteral("the root is not renamed"), QSqlError::UnknownError));
                 return false;

@@ -2,19 +2,13 @@
 
 #include "base/identitynumber.h"
 #include "base/showmess.h"
+#include "base/typedtext.h"
 
 namespace OriginLookup {
 
 namespace {
 
-bool allDigits(QStringView text)
-{
-    for (QChar c : text) {
-        if (c < u'0' || c > u'9')
-            return false;
-    }
-    return true;
-}
+using TypedText::allDigits;
 
 OriginAnswer refusal(const QString &message, bool select = false)
 {

@@ -1,17 +1,8 @@
 #include "base/identitynumber.h"
 
-namespace {
+#include "base/typedtext.h"
 
-bool allDigits(QStringView text)
-{
-    for (QChar c : text) {
-        if (c < u'0' || c > u'9')
-            return false;
-    }
-    return true;
-}
-
-} // namespace
+using TypedText::allDigits;
 
 QChar IdentityNumber::checkCharacter(QStringView first17)
 {

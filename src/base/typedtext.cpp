@@ -36,4 +36,13 @@ QString singleLine(const QString &text)
     return out;
 }
 
+bool allDigits(QStringView text)
+{
+    for (QChar c : text) {
+        if (c < u'0' || c > u'9')
+            return false;
+    }
+    return true;
+}
+
 } // namespace TypedText

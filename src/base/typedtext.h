@@ -10,6 +10,8 @@ namespace TypedText {
 
 QString singleLine(const QString &text);
 bool hasControl(const QString &text);
+// Only the ASCII digits 0-9 (no full-width or other scripts' digits); true for an empty text.
+bool allDigits(QStringView text);
 
 // The most a search box takes: a pasted block never reaches the engine.
 constexpr int SearchMaxLength = 100;

@@ -5,17 +5,15 @@
 #include "base/showmess.h"
 #include "db/database.h"
 #include "db/databasecreator.h"
+#include "db/pgclient.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QStandardPaths>
 #include <QUuid>
 #include <QVariant>
-#include <QVersionNumber>
 #include <filesystem>
 
 namespace {
@@ -55,51 +53,6 @@ DbSettings postgresSettingsOf(const QSqlDatabase &db)
     s.pgUser = db.userName();
     s.pgPassword = db.password();
     return s;
-}
-
-QStringList connectionArguments(const DbSettings &s)
-{
-    QStringList args{QStringLiteral("--no-password")};
-    if (!s.pgHost.isEmpty())
-        args << QStringLiteral("--host=") + s.pgHost;
-    if (s.pgPort > 0)
-        args << QStringLiteral("--port=%1").arg(s.pgPort);
-    if (!s.pgUser.isEmpty())
-        args << QStringLiteral("--username=") + s.pgUser;
-    return args;
-}
-
-// Runs a PostgreSQL client program; the password goes through the
-// environment, never the command line.
-bool runTool(const QString &name, const QStringList &args, const DbSettings &s, QString *error)
-{
-    const QString program = AutoBackup::postgresTool(name);
-    if (program.isEmpty()) {
-        if (error)
-            *error = QStringLiteral("%1 not found").arg(name);
-        return false;
-    }
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    if (!s.pgPassword.isEmpty())
-        env.insert(QStringLiteral("PGPASSWORD"), s.pgPassword);
-    env.insert(QStringLiteral("PGCONNECT_TIMEOUT"), QStringLiteral("10"));
-    // Waiting for another session's locks must end in a failure, not hang the program.
-    env.insert(QStringLiteral("PGOPTIONS"), QStringLiteral("-c lock_timeout=30000"));
-    p.setProcessEnvironment(env);
-    p.setStandardInputFile(QProcess::nullDevice());
-    p.start(program, args);
-    if (!p.waitForStarted() || !p.waitForFinished(-1)) {
-        if (error)
-            *error = p.errorString();
-        return false;
-    }
-    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        if (error)
-            *error = QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
-        return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -214,27 +167,18 @@ bool AutoBackup::copySqlite(const QString &file, QString *error) const
 bool AutoBackup::dumpPostgres(const QString &file, QString *error) const
 {
     const DbSettings s = postgresSettingsOf(m_db);
-    QStringList args = connectionArguments(s);
+    const QString program = PgClient::program(QStringLiteral("pg_dump"));
+    if (program.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("pg_dump not found");
+        return false;
+    }
+    QStringList args = PgClient::connectionArguments(s);
     args << QStringLiteral("--format=custom") << QStringLiteral("--lock-wait-timeout=30000")
          << QStringLiteral("--file=") + file << QStringLiteral("--dbname=") + s.pgDatabase;
-    return runTool(QStringLiteral("pg_dump"), args, s, error);
-}
-
-QString AutoBackup::postgresTool(const QString &name)
-{
-    const QString onPath = QStandardPaths::findExecutable(name);
-    if (!onPath.isEmpty())
-        return onPath;
-    QString best;
-    QVersionNumber bestVersion;
-    const QDir lib(QStringLiteral("/usr/lib/postgresql"));
-    for (const QString &version : lib.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        const QString candidate = lib.filePath(version + QStringLiteral("/bin/") + name);
-        const QVersionNumber v = QVersionNumber::fromString(version);
-        if (QFileInfo(candidate).isExecutable() && (best.isEmpty() || v > bestVersion)) {
-            best = candidate;
-            bestVersion = v;
-        }
-    }
-    return best;
+    // Waiting for another session's locks must end in a failure, not hang the program.
+    const PgClient::Run r = PgClient::run(program, args, PgClient::environment(s, 30000));
+    if (!r.ok && error)
+        *error = r.error;
+    return r.ok;
 }

@@ -41,11 +41,6 @@ public:
     // when the copy is complete and then replaces one already there.
     bool copyTo(const QString &file, QString *error = nullptr) const;
 
-
-    // The PostgreSQL client program (pg_dump, pg_restore) to run: from PATH,
-    // else from the newest /usr/lib/postgresql/*/bin. Empty when there is none.
-    static QString postgresTool(const QString &name);
-
     QString lastError() const { return m_error; }
 
 private:

@@ -1,12 +1,10 @@
 #include "db/deptfilter.h"
 
-#include "db/database.h"
 #include "db/likepattern.h"
 #include "db/sqldialect.h"
 
-#include <QSqlDatabase>
-
-QString DeptSubtreeCondition(const QString &column, const QString &path, QVariantMap &values, const QString &param)
+QString DeptSubtreeCondition(const SqlDialect &dialect, const QString &column, const QString &path, QVariantMap &values,
+                             const QString &param)
 {
     QString p = path;
     while (p.endsWith(u'\\') && p.size() > 2)
@@ -18,7 +16,7 @@ QString DeptSubtreeCondition(const QString &column, const QString &path, QVarian
     values.insert(sub, LikePattern::startsWith(p + u'\\'));
     // PostgreSQL's citext LIKE reads no index; lower() on both sides compares
     // as citext does, through the department index on lower(F_dept).
-    if (SqlDialect::of(QSqlDatabase::database(Database::ConnectionName, false)).engine() == DbEngine::PostgreSql)
+    if (dialect.engine() == DbEngine::PostgreSql)
         return QStringLiteral(" and (lower(%1::text) = lower(cast(%2 as text)) or lower(%1::text) like lower(cast(%3 as text)) ESCAPE '!') ")
             .arg(column, param, sub);
     return QStringLiteral(" and (%1 = %2 or %3) ").arg(column, param, LikePattern::condition(column, sub));

@@ -167,9 +167,9 @@ QString countStatement(bool includeResigned)
         .arg(Table, includeResigned ? QString() : QStringLiteral(" and F_value = '0'"));
 }
 
-QString deptCountStatement(const QString &path, QVariantMap &values, const QString &param)
+QString deptCountStatement(const SqlDialect &dialect, const QString &path, QVariantMap &values, const QString &param)
 {
-    const QString subtree = DeptSubtreeCondition(QStringLiteral("F_value"), path, values, param);
+    const QString subtree = DeptSubtreeCondition(dialect, QStringLiteral("F_value"), path, values, param);
     if (subtree.isEmpty())
         return {};
     return QStringLiteral("select coalesce(sum(F_count), 0) from %1 where F_kind = '%2'").arg(Table, kindOf(QStringLiteral("F_dept")))

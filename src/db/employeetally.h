@@ -35,7 +35,7 @@ QString countStatement(bool includeResigned);
 // The count of the working employees in the department `path` and below,
 // its values bound under `param` as DeptSubtreeCondition binds them; empty
 // for the whole tree.
-QString deptCountStatement(const QString &path, QVariantMap &values, const QString &param);
+QString deptCountStatement(const SqlDialect &dialect, const QString &path, QVariantMap &values, const QString &param);
 // The count of the working employees whose `column` equals the value bound as `param`.
 QString itemCountStatement(const QString &column, const QString &param);
 

@@ -49,6 +49,31 @@ void WriteTransaction::fail(const QSqlError &error)
         m_error = error;
 }
 
+qint64 WriteTransaction::saveRow(const QString &sql, qint64 id, QVariantMap values)
+{
+    QSqlQuery q(m_db);
+    if (!q.prepare(sql)) {
+        fail(q.lastError());
+        return 0;
+    }
+    if (id > 0)
+        values.insert(QStringLiteral(":ID"), id);
+    BindValues(q, values);
+    if (!exec(q))
+        return 0;
+    if (id > 0) {
+        if (q.numRowsAffected() == 0) {
+            fail(QSqlError(RowGoneText, QString(), QSqlError::StatementError));
+            return 0;
+        }
+        return id;
+    }
+    const qint64 newId = SqlDialect::of(m_db).lastInsertId(q, m_db);
+    if (newId <= 0)
+        fail(QSqlError(NewIdUnreadText, QString(), QSqlError::StatementError));
+    return newId > 0 ? newId : 0;
+}
+
 bool WriteTransaction::run(const QSqlDatabase &db, const Body &body, QString *errorText)
 {
     if (t_current && t_current->m_db.connectionName() == db.connectionName())

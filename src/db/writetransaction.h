@@ -33,6 +33,17 @@ public:
     // Records a failure found by the body itself.
     void fail(const QSqlError &error);
 
+    // Writes one row by its F_ID. With id 0, sql is the insert and the new
+    // F_ID is read back through the dialect; otherwise sql is the update,
+    // ending in "where F_ID = :ID", which is bound here. An update that finds
+    // no row (deleted meanwhile, on another workstation) fails with
+    // RowGoneText rather than passing for a save. Returns the row's F_ID, or
+    // 0 with the failure kept.
+    qint64 saveRow(const QString &sql, qint64 id, QVariantMap values);
+
+    static inline const QString RowGoneText = QStringLiteral("该记录已被删除");
+    static inline const QString NewIdUnreadText = QStringLiteral("新记录的编号读不到");
+
     QSqlError lastError() const { return m_error; }
 
     static constexpr int Attempts = 5;

@@ -27,7 +27,7 @@ QString qualified(const EventMember &m, const QString &column)
 
 } // namespace
 
-ListQuery compose(const EventMember &m, const Filter &f)
+ListQuery compose(const SqlDialect &dialect, const EventMember &m, const Filter &f)
 {
     ListQuery q;
     q.key = qualified(m, QStringLiteral("F_ID"));
@@ -76,7 +76,7 @@ ListQuery compose(const EventMember &m, const Filter &f)
             if (value.isEmpty())
                 q.andLike(t.column, LikePattern::startsWith(value));
             else
-                q.where += DeptSubtreeCondition(t.column, value, q.values, q.nextParam()).mid(1);
+                q.where += DeptSubtreeCondition(dialect, t.column, value, q.values, q.nextParam()).mid(1);
             break;
         }
     }

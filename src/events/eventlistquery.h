@@ -5,6 +5,8 @@
 #include <QDate>
 #include <QString>
 
+class SqlDialect;
+
 struct EventMember;
 
 // The list statement of an event management window, from its conditions.
@@ -23,7 +25,8 @@ struct Filter {
     int status = 0;              // 0 正常, 1 离职, 2 全部 (members with a status choice)
 };
 
-ListQuery compose(const EventMember &member, const Filter &filter);
+// The dialect is that of the connection the list is read on.
+ListQuery compose(const SqlDialect &dialect, const EventMember &member, const Filter &filter);
 
 // The distinct values of a list type, among records of working employees, in order.
 QString valueListSql(const EventMember &member, int listType);

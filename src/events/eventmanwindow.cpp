@@ -2,6 +2,7 @@
 
 #include "base/globals.h"
 #include "base/showmess.h"
+#include "db/sqldialect.h"
 #include "db/tdmdata.h"
 #include "events/eventeditor.h"
 #include "events/eventmember.h"
@@ -15,11 +16,11 @@
 #include "widgets/dispformpos.h"
 #include "widgets/dmwidgets.h"
 #include "widgets/keyfilter.h"
+#include "widgets/valuelisttable.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,7 +31,6 @@
 #include <QSqlQuery>
 #include <QStatusBar>
 #include <QStyle>
-#include <QTableWidget>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -291,16 +291,7 @@ void EventManWindow::buildValueList(QWidget *host)
     pVlist->setMinimumWidth(120);
     auto *v = new QVBoxLayout(pVlist);
     v->setContentsMargins(2, 2, 2, 2);
-    vleList = new QTableWidget(0, 2, pVlist);
-    vleList->setObjectName(QStringLiteral("vleList"));
-    vleList->verticalHeader()->hide();
-    vleList->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);
-    vleList->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
-    vleList->setColumnWidth(0, 28);
-    vleList->setSelectionBehavior(QAbstractItemView::SelectRows);
-    vleList->setSelectionMode(QAbstractItemView::SingleSelection);
-    vleList->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    vleList->verticalHeader()->setDefaultSectionSize(20);
+    vleList = new ValueListTable(pVlist);
     cbbListType = new QComboBox(pVlist);
     cbbListType->setObjectName(QStringLiteral("cbbListType"));
     for (const EventListType &t : m_member.listTypes)
@@ -353,15 +344,15 @@ EventListQuery::Filter EventManWindow::currentFilter() const
     else
         f.value = Edit1->text();
     f.listType = m_listType;
-    if (vleList && m_listRow > 0 && m_listRow < vleList->rowCount())
-        f.listValue = vleList->item(m_listRow, 1)->text();
+    if (vleList)
+        f.listValue = vleList->valueAt(m_listRow);
     f.status = RadioGroup1 ? RadioGroup1->checkedId() : 0;
     return f;
 }
 
 bool EventManWindow::RefreshList()
 {
-    if (!m_qryTable->setQuery(EventListQuery::compose(m_member, currentFilter()))) {
+    if (!m_qryTable->setQuery(EventListQuery::compose(SqlDialect::of(m_qryTable->database()), m_member, currentFilter()))) {
         DBGridEh1->setEmptyText(QString());   // the list is empty for another reason
         ShowMess(TdmData::OpenFailedText, MessError);
         return false;
@@ -415,31 +406,20 @@ void EventManWindow::FillValueList(int listType)
     if (listType < 0 || listType >= m_member.listTypes.size())
         return;
     m_listType = listType;
-    vleList->clearContents();
-    vleList->setRowCount(0);
-    const auto addRow = [this](int number, const QString &value) {
-        const int row = vleList->rowCount();
-        vleList->insertRow(row);
-        auto *n = new QTableWidgetItem(QString::number(number));
-        n->setTextAlignment(Qt::AlignCenter);
-        vleList->setItem(row, 0, n);
-        vleList->setItem(row, 1, new QTableWidgetItem(value));
-    };
-    addRow(0, QStringLiteral("全部"));
+    vleList->clearValues();
     {
         const QSignalBlocker quiet(vleList);
         vleList->selectRow(0);
     }
     m_listRow = 0;
     RefreshList();
-    vleList->setHorizontalHeaderLabels({QString(), m_member.listTypes.at(listType).caption});
+    vleList->setTitle(m_member.listTypes.at(listType).caption);
     if (!m_dm)
         return;
     QSqlQuery q(m_dm->ADOcnn());
     if (m_dm->OpenQuery(q, EventListQuery::valueListSql(m_member, listType))) {
-        int number = 1;
         while (q.next())
-            addRow(number++, q.value(0).toString());
+            vleList->addValue(q.value(0).toString());
     }
 }
 

@@ -14,11 +14,11 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class QTableWidget;
 class QToolButton;
 class QWidget;
 class SqlPageModel;
 class TdmData;
+class ValueListTable;
 struct EventMember;
 
 // The management window of one kind of company-wide event (TfrmHTinfoMan,
@@ -116,7 +116,7 @@ private:
     DateBox *dtpToDate = nullptr;
     QButtonGroup *RadioGroup1 = nullptr;
     QWidget *pVlist = nullptr;
-    QTableWidget *vleList = nullptr;
+    ValueListTable *vleList = nullptr;
     QComboBox *cbbListType = nullptr;
     DataGrid *DBGridEh1 = nullptr;
     QLabel *m_panels[4] = {};

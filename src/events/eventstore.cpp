@@ -4,14 +4,12 @@
 #include "base/datachanges.h"
 #include "base/nodate.h"
 #include "db/likepattern.h"
-#include "db/sqldialect.h"
 #include "db/writetransaction.h"
 #include "events/eventmember.h"
 #include "personnel/newestrecord.h"
 #include "personnel/transferstore.h"
 
 #include <QDate>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringList>
@@ -126,7 +124,6 @@ qint64 save(const QSqlDatabase &db, const EventMember &m, qint64 id, const QVari
     const bool ok = WriteTransaction::run(
         db,
         [&](WriteTransaction &tx) {
-            QVariantMap bound = values;
             bool wasNewest = false;
             if (rule && id > 0) {
                 const std::optional<bool> newest = NewestRecord::isNewest(tx, *rule, empId, id);
@@ -134,28 +131,9 @@ qint64 save(const QSqlDatabase &db, const EventMember &m, qint64 id, const QVari
                     return false;
                 wasNewest = *newest;
             }
-            QSqlQuery q(tx.database());
-            if (id > 0) {
-                bound.insert(QStringLiteral(":ID"), id);
-                q.prepare(updateSql(m));
-            } else {
-                q.prepare(insertSql(m));
-            }
-            BindValues(q, bound);
-            if (!tx.exec(q))
+            savedId = tx.saveRow(id > 0 ? updateSql(m) : insertSql(m), id, values);
+            if (savedId == 0)
                 return false;
-            if (id > 0) {
-                if (q.numRowsAffected() == 0) {
-                    tx.fail(QSqlError(QStringLiteral("该记录已被删除"), QString(), QSqlError::StatementError));
-                    return false;
-                }
-            } else {
-                savedId = SqlDialect::of(tx.database()).lastInsertId(q, tx.database());
-                if (savedId <= 0) {
-                    tx.fail(QSqlError(QStringLiteral("新记录的编号读不到"), QString(), QSqlError::StatementError));
-                    return false;
-                }
-            }
             return !rule || NewestRecord::apply(tx, *rule, empId, savedId, wasNewest, notice);
         },
         &why);

@@ -2,18 +2,19 @@
 
 #include "base/datachanges.h"
 #include "base/showmess.h"
+#include "db/sqldialect.h"
 #include "db/tdmdata.h"
 #include "grid/datagrid.h"
 #include "grid/sqlpagemodel.h"
 #include "personnel/tdlgempcx.h"
 #include "widgets/dmwidgets.h"
 #include "widgets/keyfilter.h"
+#include "widgets/valuelisttable.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -22,7 +23,6 @@
 #include <QSqlQuery>
 #include <QStyle>
 #include <QTabWidget>
-#include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -168,16 +168,7 @@ void EmployeeBrowser::buildLeftPane()
     cbbListType->setObjectName(QStringLiteral("cbbListType"));
     for (const ItemKind &k : itemKinds())
         cbbListType->addItem(QString::fromUtf8(k.caption));
-    vleList = new QTableWidget(0, 2, items);
-    vleList->setObjectName(QStringLiteral("vleList"));
-    vleList->verticalHeader()->hide();
-    vleList->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);
-    vleList->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
-    vleList->setColumnWidth(0, 28);
-    vleList->setSelectionBehavior(QAbstractItemView::SelectRows);
-    vleList->setSelectionMode(QAbstractItemView::SingleSelection);
-    vleList->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    vleList->verticalHeader()->setDefaultSectionSize(20);
+    vleList = new ValueListTable(items);
     iv->addWidget(cbbListType);
     iv->addWidget(vleList, 1);
 
@@ -237,9 +228,7 @@ Filter EmployeeBrowser::currentFilter() const
     f.itemKind = m_itemKind;
     // What is highlighted when the list is read, by mouse or arrow keys, not
     // what was last clicked.
-    const int itemRow = vleList->currentRow();
-    if (itemRow > 0 && itemRow < vleList->rowCount())
-        f.itemValue = vleList->item(itemRow, 1)->text();
+    f.itemValue = vleList->valueAt(vleList->currentRow());
     const QTreeWidgetItem *node = tvTree->currentItem();
     if (node && node->parent())
         f.deptPath = NodeData(node).F_likecode;
@@ -254,7 +243,7 @@ bool EmployeeBrowser::advancedFind() const
 bool EmployeeBrowser::RefreshEmployees()
 {
     m_typing->stop();
-    if (!m_qryMain->setQuery(compose(currentFilter()))) {
+    if (!m_qryMain->setQuery(compose(SqlDialect::of(m_qryMain->database()), currentFilter()))) {
         ShowMess(TdmData::OpenFailedText, MessError);
         return false;
     }
@@ -277,12 +266,11 @@ QString EmployeeBrowser::countText() const
 void EmployeeBrowser::FillItemList(const QString &sql, int kind)
 {
     m_itemKind = kind;
-    vleList->setHorizontalHeaderLabels({QString(), cbbListType->itemText(kind)});
+    vleList->setTitle(cbbListType->itemText(kind));
     // The list is read with the filter "全部" before the values are listed.
     {
         const QSignalBlocker quiet(vleList);
-        vleList->clearContents();
-        vleList->setRowCount(0);
+        vleList->clearValues();
     }
     fillItemRows(QString());
     m_selectedItemRow = 0;
@@ -296,29 +284,16 @@ void EmployeeBrowser::FillItemList(const QString &sql, int kind)
 void EmployeeBrowser::fillItemRows(const QString &sql)
 {
     const QSignalBlocker quiet(vleList);
-    const int before = vleList->currentRow();
-    const QString kept = before > 0 && before < vleList->rowCount() ? vleList->item(before, 1)->text() : QString();
-    vleList->clearContents();
-    vleList->setRowCount(0);
-    const auto addRow = [this](int number, const QString &value) {
-        const int row = vleList->rowCount();
-        vleList->insertRow(row);
-        auto *n = new QTableWidgetItem(QString::number(number));
-        n->setTextAlignment(Qt::AlignCenter);
-        vleList->setItem(row, 0, n);
-        vleList->setItem(row, 1, new QTableWidgetItem(value));
-    };
-    // The first row, "全部", stands for no filter.
-    addRow(0, QStringLiteral("全部"));
+    const QString kept = vleList->valueAt(vleList->currentRow());
+    vleList->clearValues();
     int current = 0;
     QSqlQuery q(m_dm ? m_dm->ADOcnn() : QSqlDatabase());
     if (!sql.isEmpty() && m_dm && m_dm->OpenQuery(q, sql)) {
-        int number = 1;
         while (q.next()) {
             const QString value = q.value(0).toString();
             if (!kept.isEmpty() && value == kept)
-                current = number;
-            addRow(number++, value);
+                current = vleList->rowCount();
+            vleList->addValue(value);
         }
     }
     vleList->setCurrentCell(current, 1);
@@ -418,7 +393,7 @@ void EmployeeBrowser::SpeedButton2Click()
         RefreshEmployees();
         return;
     }
-    const std::optional<ListQuery> query = TDlgEmpCX::BuildQuery(this);
+    const std::optional<ListQuery> query = TDlgEmpCX::BuildQuery(SqlDialect::of(m_qryMain->database()), this);
     if (!query) {
         SpeedButton2->setChecked(false);
         SpeedButton2->setStyleSheet(QString());

@@ -13,7 +13,7 @@ class QLineEdit;
 class QPushButton;
 class QSplitter;
 class QTabWidget;
-class QTableWidget;
+class ValueListTable;
 class QTimer;
 class QToolButton;
 class QTreeWidget;
@@ -93,7 +93,7 @@ private:
     QWidget *Panel4;
     QTabWidget *RPChrm;
     QComboBox *cbbListType;
-    QTableWidget *vleList;
+    ValueListTable *vleList;
     QTreeWidget *tvTree;
     DataGrid *DBGridEh1;
     QLabel *lblZCnum;

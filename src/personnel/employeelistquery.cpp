@@ -56,16 +56,15 @@ bool largeShare(const QString &countSql, const QVariantMap &values, bool include
 // them, and on SQLite a character found in many names walks the list when
 // the search is its only filter (`alone`; beside a department the walk
 // would cross the department's rows one by one).
-QString addContains(ListQuery &q, const QString &field, const QString &typed, std::optional<bool> resigned = std::nullopt,
-                    bool mainList = false, bool alone = false)
+QString addContains(const SqlDialect &dialect, ListQuery &q, const QString &field, const QString &typed,
+                    std::optional<bool> resigned = std::nullopt, bool mainList = false, bool alone = false)
 {
     if (field.compare(QLatin1String("F_name"), Qt::CaseInsensitive) != 0 || !NameSearchIndex::answers(typed)) {
         q.andLike(field, LikePattern::contains(typed));
         return {};
     }
     const QString param = q.nextParam();
-    const DbEngine engine = SqlDialect::of(QSqlDatabase::database(Database::ConnectionName, false)).engine();
-    if (mainList && engine == DbEngine::PostgreSql && q.from == QLatin1String("t_Employee")) {
+    if (mainList && dialect.engine() == DbEngine::PostgreSql && q.from == QLatin1String("t_Employee")) {
         q.from = NameSearchIndex::joinFrom(q.from, QStringLiteral("k"));
         q.where += QStringLiteral("and ") + NameSearchIndex::joinCondition(QStringLiteral("k"), typed, param, q.values, resigned) + u' ';
     } else if (mainList && alone && typed.size() == 1
@@ -84,10 +83,10 @@ QString addContains(ListQuery &q, const QString &field, const QString &typed, st
 // with them it reads a department through its index and sorts it whole, a
 // quarter of the company for a branch. A large department is walked in key
 // order instead; a smaller one is found through the index.
-bool walkDepartmentInKeyOrder(const QString &path)
+bool walkDepartmentInKeyOrder(const SqlDialect &dialect, const QString &path)
 {
     QVariantMap values;
-    return largeShare(EmployeeTally::deptCountStatement(path, values, QStringLiteral(":dept")), values, false);
+    return largeShare(EmployeeTally::deptCountStatement(dialect, path, values, QStringLiteral(":dept")), values, false);
 }
 
 } // namespace
@@ -159,7 +158,7 @@ QString itemValuesSql(int kind)
     return EmployeeTally::itemValuesSql(QString::fromLatin1(itemKinds().value(kind, itemKinds().first()).field));
 }
 
-ListQuery compose(const Filter &f)
+ListQuery compose(const SqlDialect &dialect, const Filter &f)
 {
     ListQuery q = base();
     const std::optional<bool> resigned = f.includeResigned ? std::nullopt : std::optional<bool>(false);
@@ -169,9 +168,9 @@ ListQuery compose(const Filter &f)
         // Whether the item list or the tree narrows the list too.
         QVariantMap scratch;
         const bool alone = f.leftPage == 0 ? f.itemValue.isEmpty() || f.itemKind < 0 || f.itemKind >= itemKinds().size()
-                                           : DeptSubtreeCondition(QStringLiteral("F_dept"), f.deptPath, scratch).isEmpty();
+                                           : DeptSubtreeCondition(dialect, QStringLiteral("F_dept"), f.deptPath, scratch).isEmpty();
         // An empty value still keeps only the rows whose column holds something.
-        nameParam = addContains(q, QString::fromLatin1(searchColumns().at(f.searchColumn).field),
+        nameParam = addContains(dialect, q, QString::fromLatin1(searchColumns().at(f.searchColumn).field),
                                 TypedText::singleLine(f.searchText).trimmed(), resigned, true, alone);
     }
     if (!f.includeResigned)
@@ -186,8 +185,9 @@ ListQuery compose(const Filter &f)
     } else {
         deptParam = q.nextParam();
         // A unary plus keeps the column's collation and keeps its indexes out of the plan.
-        const bool walk = !searched && !f.includeResigned && walkDepartmentInKeyOrder(f.deptPath);
-        q.where += DeptSubtreeCondition(walk ? QStringLiteral("+F_dept") : QStringLiteral("F_dept"), f.deptPath, q.values, deptParam)
+        const bool walk = !searched && !f.includeResigned && walkDepartmentInKeyOrder(dialect, f.deptPath);
+        q.where += DeptSubtreeCondition(dialect, walk ? QStringLiteral("+F_dept") : QStringLiteral("F_dept"), f.deptPath,
+                                        q.values, deptParam)
                        .mid(1);
     }
     // Counts that an index or the running counts answer without reading a row.
@@ -198,11 +198,11 @@ ListQuery compose(const Filter &f)
     else if (!searched && !f.includeResigned && !itemParam.isEmpty() && q.values.size() == 1)
         q.countText = EmployeeTally::itemCountStatement(QString::fromLatin1(itemKinds().at(f.itemKind).field), itemParam);
     else if (!searched && !f.includeResigned && !deptParam.isEmpty() && q.values.size() == 2)
-        q.countText = EmployeeTally::deptCountStatement(f.deptPath, q.values, deptParam);
+        q.countText = EmployeeTally::deptCountStatement(dialect, f.deptPath, q.values, deptParam);
     return q;
 }
 
-ListQuery compose(const Conditions &c)
+ListQuery compose(const SqlDialect &dialect, const Conditions &c)
 {
     ListQuery q = base();
     const auto prefix = [&](const char *field, const QString &value) {
@@ -212,7 +212,7 @@ ListQuery compose(const Conditions &c)
     const std::optional<bool> resigned = c.use == 1 ? std::optional<bool>(false) : c.use == 2 ? std::optional<bool>(true) : std::nullopt;
     const auto contains = [&](const char *field, const QString &value) {
         if (!value.trimmed().isEmpty())
-            addContains(q, QString::fromLatin1(field), value.trimmed(), resigned);
+            addContains(dialect, q, QString::fromLatin1(field), value.trimmed(), resigned);
     };
     const auto equal = [&](const char *field, const QString &value) {
         if (!value.trimmed().isEmpty())
@@ -221,8 +221,7 @@ ListQuery compose(const Conditions &c)
     prefix("F_code", c.code);
     contains("F_name", c.name);
     if (!c.dept.trimmed().isEmpty())
-        q.where += DeptSubtreeCondition(QStringLiteral("F_dept"), c.dept.trimmed(), q.values,
-                                        q.nextParam()).mid(1);
+        q.where += DeptSubtreeCondition(dialect, QStringLiteral("F_dept"), c.dept.trimmed(), q.values, q.nextParam()).mid(1);
     equal("F_duty", c.duty);
     equal("F_sex", c.sex);
     equal("F_IFhun", c.ifHun);

@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QVector>
 
+class SqlDialect;
+
 // The statements of the main employee list: the search bar, "包含已离职",
 // the item list and the department tree combined, and the advanced search.
 // Every typed or chosen value is bound.
@@ -43,7 +45,8 @@ struct Filter {
     QString deptPath;            // empty or the root: every department
 };
 
-ListQuery compose(const Filter &filter);
+// The dialect is that of the connection the list is read on.
+ListQuery compose(const SqlDialect &dialect, const Filter &filter);
 
 // The conditions of the employee query dialog.
 struct Conditions {
@@ -58,7 +61,7 @@ struct Conditions {
     QDate hireFrom, hireTo;
 };
 
-ListQuery compose(const Conditions &conditions);
+ListQuery compose(const SqlDialect &dialect, const Conditions &conditions);
 
 // The whole statement as text with its placeholders (for messages and tests).
 QString statementText(const ListQuery &query);

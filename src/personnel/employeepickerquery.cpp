@@ -6,7 +6,7 @@
 
 namespace EmployeePickerQuery {
 
-ListQuery compose(const Filter &f)
+ListQuery compose(const SqlDialect &dialect, const Filter &f)
 {
     ListQuery q;
     q.columns = QStringLiteral("F_ID, F_code, F_name, F_dept, F_sex, F_duty, F_jiguan, F_xueli, F_xueliLB, "
@@ -31,7 +31,7 @@ ListQuery compose(const Filter &f)
     }
     if (!f.duty.trimmed().isEmpty())
         like("F_duty", LikePattern::startsWith(f.duty.trimmed()));
-    q.where += DeptSubtreeCondition(QStringLiteral("F_dept"), f.deptPath, q.values,
+    q.where += DeptSubtreeCondition(dialect, QStringLiteral("F_dept"), f.deptPath, q.values,
                                     QStringLiteral(":p%1").arg(q.values.size()))
                    .mid(1);
     return q;

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+class SqlDialect;
+
 // The employee picker's list: working employees narrowed by code (prefix),
 // name (contains), duty (prefix) and a department with everything below it,
 // in code order. Every typed value is bound.
@@ -17,7 +19,8 @@ struct Filter {
     QString deptPath;   // empty: the root, every department
 };
 
-ListQuery compose(const Filter &filter);
+// The dialect is that of the connection the list is read on.
+ListQuery compose(const SqlDialect &dialect, const Filter &filter);
 GridColumns columns();   // 员工编号 ... 客户来源
 
 } // namespace EmployeePickerQuery

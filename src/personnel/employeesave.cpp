@@ -3,7 +3,6 @@
 #include "base/identitynumber.h"
 #include "base/showmess.h"
 #include "db/fieldcaptions.h"
-#include "db/sqldialect.h"
 #include "db/writetransaction.h"
 
 #include <QSqlError>
@@ -109,30 +108,9 @@ Result save(const QSqlDatabase &db, const EmployeeRecord &record)
     const bool ok = WriteTransaction::run(
         db,
         [&](WriteTransaction &tx) {
-            QSqlQuery q(tx.database());
-            QVariantMap values = record.values();
-            if (record.id > 0)
-                values.insert(QStringLiteral(":ID"), record.id);
-            if (!q.prepare(record.id > 0 ? EmployeeRecord::updateSql() : EmployeeRecord::insertSql())) {
-                tx.fail(q.lastError());
-                return false;
-            }
-            BindValues(q, values);
-            if (!tx.exec(q))
-                return false;
-            if (record.id > 0) {
-                if (q.numRowsAffected() == 0) {
-                    tx.fail(QSqlError(QStringLiteral("该员工已被删除"), QString(), QSqlError::StatementError));
-                    return false;
-                }
-                return true;
-            }
-            savedId = SqlDialect::of(tx.database()).lastInsertId(q, tx.database());
-            if (savedId <= 0) {
-                tx.fail(QSqlError(QStringLiteral("新记录的编号读不到"), QString(), QSqlError::StatementError));
-                return false;
-            }
-            return true;
+            savedId = tx.saveRow(record.id > 0 ? EmployeeRecord::updateSql() : EmployeeRecord::insertSql(), record.id,
+                                 record.values());
+            return savedId != 0;
         },
         &why);
     if (!ok)

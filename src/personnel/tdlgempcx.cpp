@@ -50,8 +50,9 @@ QComboBox *fixedBox(QWidget *parent, const char *name, const QStringList &items)
 
 } // namespace
 
-TDlgEmpCX::TDlgEmpCX(QWidget *parent)
+TDlgEmpCX::TDlgEmpCX(const SqlDialect &dialect, QWidget *parent)
     : QDialog(parent)
+    , m_dialect(dialect)
 {
     setObjectName(QStringLiteral("DlgEmpCX"));
     setWindowTitle(QStringLiteral("员工查询对话框"));
@@ -175,9 +176,9 @@ TDlgEmpCX::TDlgEmpCX(QWidget *parent)
     FormShow();
 }
 
-std::optional<ListQuery> TDlgEmpCX::BuildQuery(QWidget *parent)
+std::optional<ListQuery> TDlgEmpCX::BuildQuery(const SqlDialect &dialect, QWidget *parent)
 {
-    TDlgEmpCX dialog(parent);
+    TDlgEmpCX dialog(dialect, parent);
     DispFormPos(&dialog, 0);
     RunModal(&dialog);
     return dialog.result();
@@ -252,7 +253,7 @@ EmployeeListQuery::Conditions TDlgEmpCX::conditions() const
 
 void TDlgEmpCX::Button1Click()
 {
-    m_result = EmployeeListQuery::compose(conditions());
+    m_result = EmployeeListQuery::compose(m_dialect, conditions());
     accept();
 }
 

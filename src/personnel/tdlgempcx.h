@@ -14,6 +14,7 @@ class QComboBox;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
+class SqlDialect;
 
 // The employee query dialog: conditions on the employee record, handed back
 // as the statement of an employee list.
@@ -21,10 +22,11 @@ class TDlgEmpCX : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TDlgEmpCX(QWidget *parent = nullptr);
+    // The statement is composed for the engine of `dialect`, the one the list is read on.
+    explicit TDlgEmpCX(const SqlDialect &dialect, QWidget *parent = nullptr);
 
     // Shows the dialog modally; the statement after 查询, nothing after 关闭.
-    static std::optional<ListQuery> BuildQuery(QWidget *parent);
+    static std::optional<ListQuery> BuildQuery(const SqlDialect &dialect, QWidget *parent);
 
     void FormShow();
     void Button1Click();    // 查询
@@ -45,5 +47,6 @@ private:
     DateBox *dtpfromDate, *dtptoDate, *dtpfromDate1, *dtptoDate1;
     QToolButton *m_deptButton;
     QPushButton *Button1, *Button2;
+    const SqlDialect &m_dialect;
     std::optional<ListQuery> m_result;
 };

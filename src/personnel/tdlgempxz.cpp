@@ -1,6 +1,7 @@
 #include "personnel/tdlgempxz.h"
 
 #include "base/showmess.h"
+#include "db/sqldialect.h"
 #include "db/tdmdata.h"
 #include "grid/datagrid.h"
 #include "grid/sqlpagemodel.h"
@@ -125,7 +126,7 @@ void TDLGempXZ::BuildList()
     f.duty = cbbduty->currentText();
     if (node->parent())
         f.deptPath = NodeData(node).F_likecode;
-    if (!m_qryTable->setQuery(EmployeePickerQuery::compose(f)))
+    if (!m_qryTable->setQuery(EmployeePickerQuery::compose(SqlDialect::of(m_qryTable->database()), f)))
         ShowMess(TdmData::OpenFailedText, MessError);
 }
 

@@ -1,7 +1,6 @@
 #include "personnel/transferstore.h"
 
 #include "base/datachanges.h"
-#include "db/sqldialect.h"
 #include "db/writetransaction.h"
 #include "personnel/newestrecord.h"
 
@@ -69,40 +68,27 @@ qint64 TransferStore::save(const QSqlDatabase &db, const TransferRecord &record,
                     values.insert(QStringLiteral(":OLDdacode"), later.value(2).toString());
                 }
                 values.insert(QStringLiteral(":editDate"), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
-                QSqlQuery insert(tx.database());
-                insert.prepare(QStringLiteral(
-                    "insert into t_DDrec(F_DDdate,F_empID,F_code,F_name,F_OLDdept,F_OLDduty,F_NewDept,F_NewDuty,"
-                    "F_Memo1,F_PZemp,F_Memo2,F_useFlag,F_editDate,F_OLDdacode,F_DAcode) "
-                    "values(:DDdate,:empID,:code,:name,:OLDdept,:OLDduty,:NewDept,:NewDuty,:Memo1,:PZemp,:Memo2,"
-                    ":useFlag,:editDate,:OLDdacode,:DAcode)"));
-                BindValues(insert, values);
-                if (!tx.exec(insert))
+                savedId = tx.saveRow(
+                    QStringLiteral("insert into t_DDrec(F_DDdate,F_empID,F_code,F_name,F_OLDdept,F_OLDduty,F_NewDept,"
+                                   "F_NewDuty,F_Memo1,F_PZemp,F_Memo2,F_useFlag,F_editDate,F_OLDdacode,F_DAcode) "
+                                   "values(:DDdate,:empID,:code,:name,:OLDdept,:OLDduty,:NewDept,:NewDuty,:Memo1,:PZemp,"
+                                   ":Memo2,:useFlag,:editDate,:OLDdacode,:DAcode)"),
+                    0, values);
+                if (savedId == 0)
                     return false;
-                savedId = SqlDialect::of(tx.database()).lastInsertId(insert, tx.database());
-                if (savedId <= 0) {
-                    tx.fail(QSqlError(QStringLiteral("新记录的编号读不到"), QString(), QSqlError::StatementError));
-                    return false;
-                }
             } else {
                 const std::optional<bool> newest =
                     NewestRecord::isNewest(tx, *NewestRecord::ruleOf(QStringLiteral("t_DDrec")), record.empId, record.id);
                 if (!newest)
                     return false;
                 wasNewest = *newest;
-                values.insert(QStringLiteral(":ID"), record.id);
-                QSqlQuery update(tx.database());
-                update.prepare(QStringLiteral(
-                    "update t_DDrec set F_DDdate = :DDdate,F_empID = :empID,F_code = :code,F_name = :name,"
-                    "F_NewDept = :NewDept,F_NewDuty = :NewDuty,F_Memo1 = :Memo1,F_PZemp = :PZemp,"
-                    "F_Memo2 = :Memo2,F_useFlag = :useFlag,F_DAcode = :DAcode where F_ID = :ID"));
-                BindValues(update, values);
-                if (!tx.exec(update))
-                    return false;
                 // Deleted meanwhile (another workstation): the employee must not move for it.
-                if (update.numRowsAffected() == 0) {
-                    tx.fail(QSqlError(QStringLiteral("该调动记录已不存在"), QString(), QSqlError::StatementError));
+                if (!tx.saveRow(QStringLiteral("update t_DDrec set F_DDdate = :DDdate,F_empID = :empID,F_code = :code,"
+                                               "F_name = :name,F_NewDept = :NewDept,F_NewDuty = :NewDuty,"
+                                               "F_Memo1 = :Memo1,F_PZemp = :PZemp,F_Memo2 = :Memo2,"
+                                               "F_useFlag = :useFlag,F_DAcode = :DAcode where F_ID = :ID"),
+                                record.id, values))
                     return false;
-                }
             }
             return NewestRecord::apply(tx, *NewestRecord::ruleOf(QStringLiteral("t_DDrec")), record.empId, savedId,
                                        wasNewest, notice);

@@ -1,6 +1,7 @@
 #include "stats/querylistpage.h"
 
 #include "base/showmess.h"
+#include "db/sqldialect.h"
 #include "db/tdmdata.h"
 #include "grid/datagrid.h"
 #include "grid/gridlayout.h"
@@ -246,7 +247,7 @@ bool QueryListPage::runQuery()
 {
     m_last = conditions();
     m_queried = true;
-    const ListQuery q = QueryStatement::compose(m_member, m_last);
+    const ListQuery q = QueryStatement::compose(SqlDialect::of(m_model->database()), m_member, m_last);
     if (!m_model->setQuery(q)) {
         m_grid->setEmptyText(QString());   // empty for another reason
         ShowMess(TdmData::OpenFailedText, MessError);

@@ -56,7 +56,7 @@ Range periodRange(const QueryLists::Member &member, const QueryConditions &c)
     return r;
 }
 
-ListQuery compose(const QueryLists::Member &member, const QueryConditions &c)
+ListQuery compose(const SqlDialect &dialect, const QueryLists::Member &member, const QueryConditions &c)
 {
     using QueryLists::Match;
     ListQuery q;
@@ -84,7 +84,7 @@ ListQuery compose(const QueryLists::Member &member, const QueryConditions &c)
         if (text.isEmpty())
             continue;
         if (f.deptPicker && text.startsWith(u'\\')) {
-            q.where += DeptSubtreeCondition(f.column, text, q.values, q.nextParam()).mid(1);
+            q.where += DeptSubtreeCondition(dialect, f.column, text, q.values, q.nextParam()).mid(1);
             continue;
         }
         if (f.match == Match::Name) {

@@ -8,6 +8,8 @@
 #include <QString>
 #include <functional>
 
+class SqlDialect;
+
 // What the operator filled in on a query list: the text of each condition
 // field (by objectName), the item chosen in each radio group, the period and
 // the range pickers, and the day the query runs (本年 is that day's year).
@@ -33,8 +35,9 @@ void SetTodayProvider(std::function<QDate()> provider);
 // the period, then each filled field in table order. Typed values are bound;
 // LIKE patterns are escaped, so a quote, % or _ is found as text. A
 // department path (text beginning with a backslash) selects that department
-// and everything below it, not siblings that merely begin alike.
-ListQuery compose(const QueryLists::Member &member, const QueryConditions &conditions);
+// and everything below it, not siblings that merely begin alike. The
+// dialect is that of the connection the list is read on.
+ListQuery compose(const SqlDialect &dialect, const QueryLists::Member &member, const QueryConditions &conditions);
 
 // The bounds the period gives: an invalid date for an open side.
 struct Range {

@@ -1,7 +1,6 @@
 #include "personnel/history/historystore.h"
 
 #include "base/datachanges.h"
-#include "db/sqldialect.h"
 #include "db/writetransaction.h"
 #include "personnel/newestrecord.h"
 #include "personnel/transferstore.h"
@@ -64,7 +63,6 @@ qint64 HistoryStore::save(const QSqlDatabase &db, const HistoryMember &member, q
         for (int i = 0; i < columns.size(); ++i)
             sets << QStringLiteral("%1 = :v%2").arg(columns.at(i)).arg(i);
         sql = QStringLiteral("update %1 set %2 where F_ID = :ID").arg(member.table, sets.join(u','));
-        bound.insert(QStringLiteral(":ID"), id);
     }
 
     // A salary change moves the employee's salary by the newest-decides rule.
@@ -82,25 +80,9 @@ qint64 HistoryStore::save(const QSqlDatabase &db, const HistoryMember &member, q
                     return false;
                 wasNewest = *newest;
             }
-            QSqlQuery q(tx.database());
-            if (!q.prepare(sql)) {
-                tx.fail(q.lastError());
+            savedId = tx.saveRow(sql, id, bound);
+            if (savedId == 0)
                 return false;
-            }
-            BindValues(q, bound);
-            if (!tx.exec(q))
-                return false;
-            if (id == 0) {
-                savedId = SqlDialect::of(tx.database()).lastInsertId(q, tx.database());
-                if (savedId <= 0) {
-                    tx.fail(QSqlError(QStringLiteral("新记录的编号读不到"), QString(), QSqlError::StatementError));
-                    return false;
-                }
-            } else if (q.numRowsAffected() == 0) {
-                // Deleted meanwhile (another workstation): not a save.
-                tx.fail(QSqlError(QStringLiteral("该记录已不存在"), QString(), QSqlError::StatementError));
-                return false;
-            }
             return !rule || NewestRecord::apply(tx, *rule, empId, savedId, wasNewest, notice);
         },
         &why);
