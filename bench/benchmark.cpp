@@ -8,6 +8,7 @@
 //
 // One line per operation: the median of R runs (after one warm-up run), the
 // bare API's median, their ratio, the target and whether it is met.
+#include "benchsupport.h"
 #include "db/database.h"
 #include "db/dbsettings.h"
 #include "db/sqldialect.h"
@@ -86,14 +87,7 @@ ListQuery withoutMemos()
     return q;
 }
 
-double median(QVector<double> v)
-{
-    if (v.isEmpty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    const qsizetype n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
+using Bench::median;
 
 double msSince(const QElapsedTimer &t)
 {
@@ -726,19 +720,12 @@ int main(int argc, char *argv[])
     const int runs = std::max(1, parser.value(runsOption).toInt());
     const int exportRuns = std::max(1, parser.value(exportRunsOption).toInt());
 
-    DbSettings settings;
     const QString conninfo = parser.value(pgOption);
-    if (parser.isSet(pgOption)) {
-        settings = DbSettings::fromConnectionString(conninfo);
-    } else {
-        if (parser.positionalArguments().size() != 1)
-            parser.showHelp(1);
-        settings.engine = DbEngine::Sqlite;
-        settings.defaultFolder = false;
-        settings.dataFolder = QDir(parser.positionalArguments().first()).absolutePath() + u'/';
-        if (!QFileInfo::exists(settings.sqliteFile()))
-            return fail(QStringLiteral("no database at %1").arg(settings.sqliteFile()));
-    }
+    QString why;
+    const std::optional<DbSettings> named = Bench::databaseFromArguments(parser, pgOption, nullptr, &why);
+    if (!named)
+        return fail(why);
+    const DbSettings settings = *named;
 
     // The program's own connection, with its own session set-up.
     const Database::Result opened = Database::open(settings, false);

@@ -1,4 +1,4 @@
 # Benchmarks of the editor windows.
 # The editor's save with the list's refresh and locate, and the picker's opening.
 qt_add_executable(qarvel-editorbench editorbench.cpp)
-target_link_libraries(qarvel-editorbench PRIVATE hrui hrcore Qt6::Widgets)
+target_link_libraries(qarvel-editorbench PRIVATE benchsupport hrui hrcore Qt6::Widgets)

@@ -8,6 +8,7 @@
 // target and whether it is met. Exits with 1 when a target is missed. The
 // database is left as it was: the changed employee is saved with his own
 // values, and the added employees are deleted again (outside the timing).
+#include "benchsupport.h"
 #include "base/showmess.h"
 #include "db/database.h"
 #include "db/dbsettings.h"
@@ -36,12 +37,7 @@ namespace {
 
 constexpr int ScreenRows = 40;
 
-double median(QVector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const qsizetype n = v.size();
-    return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
+using Bench::median;
 
 // Reads the cells of a screen of rows from `first` on, as a grid showing them would.
 void readScreen(const QAbstractItemModel *model, int first)

@@ -10,6 +10,7 @@
 //
 // The generator writes no permits: the copy (or the PostgreSQL database) gets
 // one residence and one family-planning record per employee first.
+#include "benchsupport.h"
 #include "db/database.h"
 #include "db/dbsettings.h"
 #include "db/sqldialect.h"
@@ -34,12 +35,7 @@ namespace {
 const QDate Today(2024, 6, 28);
 constexpr double TargetMs = 150;
 
-double median(QVector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const qsizetype n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
+using Bench::median;
 
 // The filter a window opens with on the generator's today.
 EventListQuery::Filter startFilter(const EventMember &m)
@@ -132,22 +128,14 @@ int main(int argc, char **argv)
     parser.process(app);
     const int runs = std::max(1, parser.value(runsOption).toInt());
 
-    DbSettings settings;
     QTemporaryDir copy;
-    if (parser.isSet(pgOption)) {
-        settings = DbSettings::fromConnectionString(parser.value(pgOption));
-    } else {
-        if (parser.positionalArguments().isEmpty())
-            parser.showHelp(2);
-        settings.engine = DbEngine::Sqlite;
-        settings.defaultFolder = false;
-        settings.dataFolder = copy.path() + u'/';
-        const QString source = QDir(parser.positionalArguments().first()).absoluteFilePath(DbSettings::DatabaseFileName);
-        if (!QFile::copy(source, settings.sqliteFile())) {
-            std::fprintf(stderr, "qarvel-eventbench: cannot copy %s\n", qPrintable(source));
-            return 2;
-        }
+    QString why;
+    const std::optional<DbSettings> named = Bench::databaseFromArguments(parser, pgOption, &copy, &why);
+    if (!named) {
+        std::fprintf(stderr, "qarvel-eventbench: %s\n", qPrintable(why));
+        return 2;
     }
+    const DbSettings settings = *named;
     const Database::Result opened = Database::open(settings, false);
     if (!opened.ok()) {
         std::fprintf(stderr, "qarvel-eventbench: %s\n", qPrintable(opened.message));

@@ -11,6 +11,7 @@
 // list, target at most 20 ms), and the search-bar keystroke of the list with
 // and without the history read that follows it (the list's own target, at
 // most 150 ms, must still hold). Exits with 1 when a target is missed.
+#include "benchsupport.h"
 #include "db/database.h"
 #include "db/dbsettings.h"
 #include "db/sqldialect.h"
@@ -34,14 +35,7 @@ constexpr int ScreenRows = 40;
 constexpr double MoveTargetMs = 20;
 constexpr double KeystrokeTargetMs = 150;
 
-double median(QVector<double> v)
-{
-    if (v.isEmpty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    const qsizetype n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
+using Bench::median;
 
 double msSince(const QElapsedTimer &t)
 {

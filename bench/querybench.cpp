@@ -8,6 +8,7 @@
 //
 // One line per list: the median of R runs after one warm-up run, the rows
 // found, and for the reward/punishment list on SQLite the target.
+#include "benchsupport.h"
 #include "db/database.h"
 #include "db/dbsettings.h"
 #include "db/sqldialect.h"
@@ -95,18 +96,11 @@ int main(int argc, char **argv)
     parser.process(app);
     const int runs = std::max(1, parser.value(runsOption).toInt());
 
-    DbSettings settings;
-    if (parser.isSet(pgOption)) {
-        settings = DbSettings::fromConnectionString(parser.value(pgOption));
-    } else {
-        if (parser.positionalArguments().size() != 1)
-            parser.showHelp(1);
-        settings.engine = DbEngine::Sqlite;
-        settings.defaultFolder = false;
-        settings.dataFolder = QDir(parser.positionalArguments().first()).absolutePath() + u'/';
-        if (!QFileInfo::exists(settings.sqliteFile()))
-            return fail(QStringLiteral("no database at %1").arg(settings.sqliteFile()));
-    }
+    QString why;
+    const std::optional<DbSettings> named = Bench::databaseFromArguments(parser, pgOption, nullptr, &why);
+    if (!named)
+        return fail(why);
+    const DbSettings settings = *named;
     const Database::Result opened = Database::open(settings, false);
     if (!opened.ok())
         return fail(opened.message);

@@ -13,6 +13,7 @@
 // added first (to a copy of the SQLite file, or to the PostgreSQL database).
 // On SQLite the plan is printed too: every part reads its expiry range by an
 // index. Exits with 1 when the target is missed.
+#include "benchsupport.h"
 #include "db/database.h"
 #include "db/dbsettings.h"
 #include "db/sqldialect.h"
@@ -36,12 +37,7 @@ namespace {
 constexpr int ScreenRows = 40;
 constexpr double TargetMs = 150;
 
-double median(QVector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const qsizetype n = v.size();
-    return n == 0 ? 0 : (n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2);
-}
+using Bench::median;
 
 bool fillPermits(QSqlDatabase &db)
 {
@@ -139,22 +135,14 @@ int main(int argc, char *argv[])
     parser.addPositionalArgument(QStringLiteral("FOLDER"), QStringLiteral("Folder holding Employee.db."));
     parser.process(app);
 
-    DbSettings settings;
     QTemporaryDir copy;
-    if (parser.isSet(pgOption)) {
-        settings = DbSettings::fromConnectionString(parser.value(pgOption));
-    } else {
-        if (parser.positionalArguments().size() != 1)
-            parser.showHelp(1);
-        settings.engine = DbEngine::Sqlite;
-        settings.defaultFolder = false;
-        settings.dataFolder = copy.path() + u'/';
-        const QString source = QDir(parser.positionalArguments().first()).absoluteFilePath(DbSettings::DatabaseFileName);
-        if (!QFile::copy(source, settings.sqliteFile())) {
-            std::fprintf(stderr, "cannot copy %s\n", qPrintable(source));
-            return 1;
-        }
+    QString why;
+    const std::optional<DbSettings> named = Bench::databaseFromArguments(parser, pgOption, &copy, &why);
+    if (!named) {
+        std::fprintf(stderr, "%s\n", qPrintable(why));
+        return 1;
     }
+    const DbSettings settings = *named;
     const Database::Result opened = Database::open(settings, false);
     if (!opened.ok()) {
         std::fprintf(stderr, "%s\n", qPrintable(opened.message));

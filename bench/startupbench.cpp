@@ -10,6 +10,7 @@
 // The median of R runs after one warm-up run, the target and whether it is
 // met. Exits with 1 when the target is missed. Runs offscreen, with settings
 // in a folder of its own.
+#include "benchsupport.h"
 #include "access/tfrmoperlogin.h"
 #include "db/database.h"
 #include "db/dbsettings.h"
@@ -34,12 +35,7 @@ namespace {
 constexpr double TargetMs = 400;
 constexpr int ScreenRows = 40;
 
-double median(QVector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const qsizetype n = v.size();
-    return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
+using Bench::median;
 
 int fail(const QString &message)
 {
@@ -71,18 +67,11 @@ int main(int argc, char *argv[])
     parser.process(app);
     const int runs = std::max(1, parser.value(runsOption).toInt());
 
-    DbSettings settings;
-    if (parser.isSet(pgOption)) {
-        settings = DbSettings::fromConnectionString(parser.value(pgOption));
-    } else {
-        if (parser.positionalArguments().size() != 1)
-            parser.showHelp(1);
-        settings.engine = DbEngine::Sqlite;
-        settings.defaultFolder = false;
-        settings.dataFolder = QDir(parser.positionalArguments().first()).absolutePath() + u'/';
-        if (!QFileInfo::exists(settings.sqliteFile()))
-            return fail(QStringLiteral("no database at %1").arg(settings.sqliteFile()));
-    }
+    QString why;
+    const std::optional<DbSettings> named = Bench::databaseFromArguments(parser, pgOption, nullptr, &why);
+    if (!named)
+        return fail(why);
+    const DbSettings settings = *named;
     const Database::Result opened = Database::open(settings, false);
     if (!opened.ok())
         return fail(opened.message);
