@@ -478,7 +478,7 @@ void TestEventWindows::editorRefusals()
     const EventMember &m = *EventMembers::find(QStringLiteral("HT"));
     EventManWindow w(m, m_dm.get());
     w.FormShow();
-    EventEditor editor(w, m_dm.get());
+    EventEditor editor(w.member(), w, m_dm.get(), &w);
     editor.SetEditMode(0);
     editor.LoadFields();
     QCOMPARE(child<QLineEdit>(&editor, "edtYFamount")->text(), QStringLiteral("0"));
@@ -522,7 +522,7 @@ void TestEventWindows::contractEditorCountsMonths()
     const EventMember &m = *EventMembers::find(QStringLiteral("HT"));
     EventManWindow w(m, m_dm.get());
     w.FormShow();
-    EventEditor editor(w, m_dm.get());
+    EventEditor editor(w.member(), w, m_dm.get(), &w);
     editor.SetEditMode(0);
     editor.LoadFields();
     auto *begin = child<DateBox>(&editor, "dtpBeginDate");
@@ -550,7 +550,7 @@ void TestEventWindows::contractEditorCountsMonths()
     QVERIFY(m_db->exec(QStringLiteral("update t_HTrec set F_YFamount = '35'")));
     w.FormShow();
     QCOMPARE(w.QryTable()->rowCount(), 1);
-    EventEditor change(w, m_dm.get());
+    EventEditor change(w.member(), w, m_dm.get(), &w);
     change.SetEditMode(1);
     change.LoadFields();
     QCOMPARE(child<QLineEdit>(&change, "edtYFamount")->text(), QStringLiteral("35"));
@@ -569,7 +569,7 @@ void TestEventWindows::enterLooksTheEmployeeUp()
     {
         // Transfers: the first employee whose code begins with the text.
         EventManWindow w(*EventMembers::find(QStringLiteral("DD")), m_dm.get());
-        EventEditor editor(w, m_dm.get());
+        EventEditor editor(w.member(), w, m_dm.get(), &w);
         editor.SetEditMode(0);
         editor.LoadFields();
         auto *code = child<QLineEdit>(&editor, "cbeCode");
@@ -582,7 +582,7 @@ void TestEventWindows::enterLooksTheEmployeeUp()
     {
         // Elsewhere the code must be equal; nobody found opens the picker.
         EventManWindow w(*EventMembers::find(QStringLiteral("KH")), m_dm.get());
-        EventEditor editor(w, m_dm.get());
+        EventEditor editor(w.member(), w, m_dm.get(), &w);
         editor.SetEditMode(0);
         editor.LoadFields();
         auto *code = child<QLineEdit>(&editor, "cbeCode");
@@ -613,7 +613,7 @@ void TestEventWindows::changeModeAndNavigator()
     EventManWindow w(m, m_dm.get());
     w.FormShow();
     w.grid()->setCurrentRow(0);
-    EventEditor editor(w, m_dm.get());
+    EventEditor editor(w.member(), w, m_dm.get(), &w);
     editor.SetEditMode(1);
     editor.LoadFields();
     QCOMPARE(editor.windowTitle(), QStringLiteral("员工奖惩记录 - 修改"));
@@ -725,7 +725,7 @@ void TestEventWindows::editorKeys()
     MessageSpy spy;
     EventManWindow w(*EventMembers::find(QStringLiteral("PX")), m_dm.get());
     w.FormShow();
-    EventEditor editor(w, m_dm.get());
+    EventEditor editor(w.member(), w, m_dm.get(), &w);
     editor.SetEditMode(0);
     editor.LoadFields();
     child<QLineEdit>(&editor, "cbeEmpCode")->setText(QStringLiteral("1001"));

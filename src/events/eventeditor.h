@@ -1,20 +1,21 @@
 #pragma once
 
+#include "widgets/recordcursor.h"
+
 #include <QDialog>
-#include <QHash>
 #include <QVariantMap>
 
-class EventManWindow;
 class QCheckBox;
 class QPushButton;
 class QWidget;
+class RecordForm;
 class TdmData;
-struct EventField;
 struct EventMember;
 
 // The editor of one event record (TfrmHTinfoEdit, TfrmDDrecEdit ...: the
 // member's class name is the window's objectName), opened by its management
-// window to add a record or to change the window's current one. The employee
+// window to add a record or to change the window's current one (the window is
+// the editor's RecordCursor). The fields are a RecordForm. The employee
 // is chosen by code (Enter in the code box) or with the picker; saving writes
 // the record in one transaction (a transfer also moves the employee), re-reads
 // the window's list and positions it on the record.
@@ -22,7 +23,7 @@ class EventEditor : public QDialog
 {
     Q_OBJECT
 public:
-    EventEditor(EventManWindow &window, TdmData *dm, QWidget *parent = nullptr);
+    EventEditor(const EventMember &member, RecordCursor &records, TdmData *dm, QWidget *parent = nullptr);
 
     // Sets the mode (0 add, 1 change), loads the fields and runs the window.
     void OpenEditor(int mode);
@@ -36,12 +37,12 @@ public:
     void cbeCodeButtonClick();
     // Enter in the code box: looks the employee up while the name box is empty.
     void cbeCodeEnter();
-    enum NavMove { NavFirst, NavPrior, NavNext, NavLast };
+    enum NavMove { NavFirst = RecordCursor::First, NavPrior, NavNext, NavLast };
     void DBNavigator1Click(NavMove move);
 
     bool editMode() const { return m_editMode; }
     qint64 empId() const { return m_empId; }
-    QWidget *control(const QString &name) const { return m_controls.value(name); }
+    QWidget *control(const QString &name) const;
 
     static inline const QString SaveFailedText = QStringLiteral("保存失败，请检测数据库连接！");
 
@@ -49,25 +50,20 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void buildFields();
     void buildBottomBar();
     void setStartValues();
     void loadRecord();
     void fillFromEmployee(const QVariantMap *row);
     bool lookupEmployee(const QString &code, bool prefix);
     QString text(const QString &control) const;
-    // The parameter values of the fields; false (after a message) when one cannot be stored.
-    bool collectValues(QVariantMap &values);
-    // The contract's months from its two dates, when both are ticked.
-    void recomputeMonths();
+    QString codeControl() const;
 
-    EventManWindow &m_window;
     const EventMember &m_member;
+    RecordCursor &m_records;
     TdmData *m_dm;
+    RecordForm *m_form;
     bool m_editMode = false;
-    bool m_filling = false;   // loading or clearing the fields: no recomputing
     qint64 m_empId = -1;
-    QHash<QString, QWidget *> m_controls;
     QCheckBox *CheckBox1 = nullptr;
     QWidget *DBNavigator1 = nullptr;
     QPushButton *Button1 = nullptr;

@@ -75,6 +75,7 @@ EventManWindow::EventManWindow(const EventMember &member, TdmData *dm, QWidget *
     DBGridEh1 = new DataGrid(split);
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
     DBGridEh1->setSourceModel(m_qryTable);
+    setGrid(DBGridEh1);
     DBGridEh1->setColumns(member.columns);
     DBGridEh1->setBlankDateFields(member.blankDateFields);
     DBGridEh1->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -390,17 +391,6 @@ void EventManWindow::reopenAndLocate(qint64 id)
         DBGridEh1->last();
 }
 
-QVariant EventManWindow::currentValue(const QString &field) const
-{
-    const int row = DBGridEh1->currentRow();
-    return row < 0 ? QVariant() : m_qryTable->value(row, field);
-}
-
-qint64 EventManWindow::currentId() const
-{
-    return currentValue(QStringLiteral("F_ID")).toLongLong();
-}
-
 void EventManWindow::FillValueList(int listType)
 {
     if (listType < 0 || listType >= m_member.listTypes.size())
@@ -475,7 +465,7 @@ void EventManWindow::openEditor(int mode)
         editorRunner()(this, mode);
         return;
     }
-    EventEditor editor(*this, m_dm);
+    EventEditor editor(m_member, *this, m_dm, this);
     DispFormPos(&editor, 1);
     editor.OpenEditor(mode);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "events/eventlistquery.h"
+#include "grid/gridcursor.h"
 
 #include <QDialog>
 #include <QVariant>
@@ -28,7 +29,7 @@ struct EventMember;
 // members have a list of distinct values left of the grid; the drop-down
 // members a second drop-down for fixed values and, some, a choice of current,
 // resigned or all employees.
-class EventManWindow : public QDialog
+class EventManWindow : public QDialog, public GridCursor
 {
     Q_OBJECT
 public:
@@ -40,17 +41,16 @@ public:
     // Sets the start conditions, loads the grid layout and composes the list.
     void FormShow();
 
-    // The list and its current record (what 修改, 删除 and the editor act on).
+    // The list and its current record (what 修改, 删除 and the editor act
+    // on): currentId() and currentValue() of the grid's cursor.
     DataGrid *grid() const { return DBGridEh1; }
     SqlPageModel *QryTable() const { return m_qryTable; }
-    QVariant currentValue(const QString &field) const;
-    qint64 currentId() const;
     EventListQuery::Filter currentFilter() const;
 
     // Composes the list from the controls and shows its count.
     bool RefreshList();
     // Reads the list again with the last statement and makes the record current.
-    void reopenAndLocate(qint64 id);
+    void reopenAndLocate(qint64 id) override;
 
     // The toolbar's actions.
     void tbNewClick();

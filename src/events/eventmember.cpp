@@ -1,17 +1,17 @@
 #include "events/eventmember.h"
 
-const EventField *EventMember::field(const QString &control) const
+const FieldSpec *EventMember::field(const QString &control) const
 {
-    for (const EventField &f : fields) {
+    for (const FieldSpec &f : fields) {
         if (f.control == control)
             return &f;
     }
     return nullptr;
 }
 
-const EventField *EventMember::fieldOfColumn(const QString &column) const
+const FieldSpec *EventMember::fieldOfColumn(const QString &column) const
 {
-    for (const EventField &f : fields) {
+    for (const FieldSpec &f : fields) {
         if (f.column.compare(column, Qt::CaseInsensitive) == 0)
             return &f;
     }
@@ -20,7 +20,7 @@ const EventField *EventMember::fieldOfColumn(const QString &column) const
 
 namespace {
 
-using K = EventFieldKind;
+using K = FieldKind;
 using M = EventMatch;
 using S = EventValueSource;
 
@@ -76,9 +76,9 @@ EventQueryType items(const char *caption, const char *column, M match, QStringLi
     return t;
 }
 
-EventField f(const char *caption, const char *control, K kind, const char *column, const char *param)
+FieldSpec f(const char *caption, const char *control, K kind, const char *column, const char *param)
 {
-    EventField x;
+    FieldSpec x;
     x.caption = QString::fromUtf8(caption);
     x.control = QString::fromLatin1(control);
     x.kind = kind;
@@ -87,45 +87,45 @@ EventField f(const char *caption, const char *control, K kind, const char *colum
     return x;
 }
 
-EventField d(const char *caption, const char *control, const char *column, const char *param, const char *type)
+FieldSpec d(const char *caption, const char *control, const char *column, const char *param, const char *type)
 {
-    EventField x = f(caption, control, K::Dict, column, param);
-    x.dictType = QString::fromLatin1(type);
+    FieldSpec x = f(caption, control, K::Dict, column, param);
+    x.category = QString::fromLatin1(type);
     return x;
 }
 
 // A box the employee lookup fills, tinted.
-EventField e(const char *caption, const char *control, const char *column, const char *param, const char *from)
+FieldSpec e(const char *caption, const char *control, const char *column, const char *param, const char *from)
 {
-    EventField x = f(caption, control, K::Text, column, param);
+    FieldSpec x = f(caption, control, K::Text, column, param);
     x.fillFrom = QString::fromLatin1(from);
     x.tinted = true;
     return x;
 }
 
 // A box that only shows what the lookup filled in.
-EventField shownOnly(EventField x)
+FieldSpec shownOnly(FieldSpec x)
 {
     x.readOnly = true;
     return x;
 }
 
-EventField exact(EventField x)
+FieldSpec exact(FieldSpec x)
 {
     x.exact = true;
     return x;
 }
 
-EventField tinted(EventField x)
+FieldSpec tinted(FieldSpec x)
 {
     x.tinted = true;
     return x;
 }
 
-EventField check(const char *caption, const char *control, const char *column, const char *param, const char *on,
+FieldSpec check(const char *caption, const char *control, const char *column, const char *param, const char *on,
                  const char *off)
 {
-    EventField x = f(caption, control, K::CheckText, column, param);
+    FieldSpec x = f(caption, control, K::CheckText, column, param);
     x.onText = QString::fromUtf8(on);
     x.offText = QString::fromUtf8(off);
     x.startTicked = true;
@@ -174,8 +174,11 @@ EventMember contracts()
     m.addCaption = QStringLiteral("员工合同档案 - 新增");
     m.changeCaption = QStringLiteral("员工合同档案 - 修改");
     m.editorSize = {669, 449};
-    EventField months = tinted(f("月    份：", "edtYFamount", K::Text, "F_YFamount", ":YFamount"));
-    EventField useFlag = f("当前合同失效", "cbUseFlag", K::CheckBool, "F_useFlag", ":useFlag");
+    FieldSpec months = tinted(f("月    份：", "edtYFamount", K::Text, "F_YFamount", ":YFamount"));
+    months.startText = QStringLiteral("0");
+    months.monthsFrom = QStringLiteral("dtpBeginDate");
+    months.monthsTo = QStringLiteral("dtpEndDate");
+    FieldSpec useFlag = f("当前合同失效", "cbUseFlag", K::CheckBool, "F_useFlag", ":useFlag");
     m.fields = {f("签订日期：", "dtpHTdate", K::Date, "F_HTdate", ":HTdate"),
                 d("合同类型：", "cbbHTtype", "F_HTtype", ":HTtype", "httype"),
                 f("员工编号：", "cbeCode", K::EmpCode, "F_code", ":code"),
@@ -194,7 +197,6 @@ EventMember contracts()
                 useFlag};
     m.nameControl = QStringLiteral("edtName");
     m.firstControl = QStringLiteral("dtpHTdate");
-    m.contractMonths = true;
     return m;
 }
 
@@ -526,7 +528,7 @@ EventMember residencePermits()
     m.addCaption = QStringLiteral("暂件证档案 - 新增");
     m.changeCaption = QStringLiteral("暂件证档案 - 修改");
     m.editorSize = {617, 360};
-    EventField hired = e("录用时间：", "edtBeginDate", "F_beginDate", ":beginDate", "F_beginDate");
+    FieldSpec hired = e("录用时间：", "edtBeginDate", "F_beginDate", ":beginDate", "F_beginDate");
     hired.kind = K::TextDate;
     m.fields = {f("日    期：", "dtpEditDate", K::Date, "F_editDate", ":editDate"),
                 f("员工编号：", "cbeCode", K::EmpCode, "F_code", ":code"),
@@ -593,7 +595,7 @@ EventMember familyPlanning()
     m.addCaption = QStringLiteral("计生证档案 - 新增");
     m.changeCaption = QStringLiteral("计生证档案 - 修改");
     m.editorSize = {617, 408};
-    EventField hired = e("录用日期：", "edtBeginDate", "F_beginDate", ":beginDate", "F_beginDate");
+    FieldSpec hired = e("录用日期：", "edtBeginDate", "F_beginDate", ":beginDate", "F_beginDate");
     hired.kind = K::TextDate;
     m.fields = {f("日    期：", "dtpEditDate", K::Date, "F_editDate", ":editDate"),
                 f("员工编号：", "cbeCode", K::EmpCode, "F_code", ":code"),

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "grid/gridcolumn.h"
+#include "widgets/fieldspec.h"
 
 #include <QSize>
 #include <QString>
@@ -45,37 +46,6 @@ struct EventListType {
     QString column;
 };
 
-enum class EventFieldKind {
-    Date,        // the event's own date, always set
-    OptDate,     // a date with a tick; unticked stores the no-date value
-    Text,
-    EmpCode,     // the employee code, with the picker button
-    DeptPath,    // a department path, with the department chooser
-    Dict,        // editable drop-down over an option list
-    Memo,        // multi-line
-    Integer,
-    Money,
-    CheckText,   // a check box stored as one of two texts
-    CheckBool,   // a check box stored as yes/no
-    FilePath,    // a file name with a browse button and 打开
-    TextDate,    // a date shown and typed as text (the hire date of the permits)
-};
-
-struct EventField {
-    QString caption;
-    QString control;             // objectName
-    EventFieldKind kind = EventFieldKind::Text;
-    QString column;              // empty: the field is not stored
-    QString param;               // ":name" in the statements
-    QString dictType;            // Dict
-    QString fillFrom;            // t_Employee column the employee lookup fills it from
-    bool tinted = false;         // light cyan background
-    bool readOnly = false;       // shown, not typed into (the save reads its value itself)
-    bool exact = false;          // stored exactly as typed (not trimmed)
-    QString onText, offText;     // CheckText
-    bool startTicked = false;    // CheckText / CheckBool start value of a new record
-};
-
 struct EventMember {
     QString letter;              // HT, DD, PX, KH, QC, TX, ZJZ, JSZ
     QString command;             // the main window's command
@@ -111,7 +81,7 @@ struct EventMember {
     QString addCaption;
     QString changeCaption;
     QSize editorSize;
-    QVector<EventField> fields;  // in screen order
+    QVector<FieldSpec> fields;   // in screen order
     QString nameControl;         // must not be empty when saving
     QString firstControl;        // focus after a save with "连续新增"
     bool enterLookup = true;     // Enter in the code box looks the employee up
@@ -119,10 +89,9 @@ struct EventMember {
     bool keepOnMiss = false;     // a pick that finds nobody leaves the boxes
     bool idByCodeOnly = false;   // without an id, the employee is found by code alone
     bool pickForgetsId = false;  // the id is always looked up by code at save
-    bool contractMonths = false; // edtYFamount follows dtpBeginDate and dtpEndDate
 
-    const EventField *field(const QString &control) const;
-    const EventField *fieldOfColumn(const QString &column) const;
+    const FieldSpec *field(const QString &control) const;
+    const FieldSpec *fieldOfColumn(const QString &column) const;
     bool isTransfer() const { return letter == QLatin1String("DD"); }
 };
 

@@ -65,10 +65,10 @@ qint64 resolveEmployee(const QSqlDatabase &db, const EventMember &member, qint64
 
 namespace {
 
-QList<const EventField *> storedFields(const EventMember &m)
+QList<const FieldSpec *> storedFields(const EventMember &m)
 {
-    QList<const EventField *> out;
-    for (const EventField &f : m.fields) {
+    QList<const FieldSpec *> out;
+    for (const FieldSpec &f : m.fields) {
         if (!f.column.isEmpty())
             out << &f;
     }
@@ -81,7 +81,7 @@ QString insertSql(const EventMember &m)
 {
     QStringList columns{QStringLiteral("F_empID")};
     QStringList params{QStringLiteral(":empID")};
-    for (const EventField *f : storedFields(m)) {
+    for (const FieldSpec *f : storedFields(m)) {
         columns << f->column;
         params << f->param;
     }
@@ -91,7 +91,7 @@ QString insertSql(const EventMember &m)
 QString updateSql(const EventMember &m)
 {
     QStringList sets{QStringLiteral("F_empID = :empID")};
-    for (const EventField *f : storedFields(m))
+    for (const FieldSpec *f : storedFields(m))
         sets << f->column + QStringLiteral(" = ") + f->param;
     return QStringLiteral("update %1 set %2 where F_ID = :ID").arg(m.table, sets.join(u','));
 }

@@ -3,6 +3,7 @@
 #include "base/showmess.h"
 #include "db/tdmdata.h"
 #include "grid/datagrid.h"
+#include "grid/gridcursor.h"
 #include "grid/gridlayout.h"
 #include "grid/gridservices.h"
 #include "grid/sqlpagemodel.h"
@@ -52,10 +53,6 @@ HistoryArea::HistoryArea(MainHub *hub, TdmData *dm, QWidget *parent)
     rpcList->setContextMenuPolicy(Qt::ActionsContextMenu);
 
     // Names, places and department paths get room; dates and codes less.
-    const QStringList wideFields = {QStringLiteral("F_name"),    QStringLiteral("F_address"), QStringLiteral("F_kecheng"),
-                                    QStringLiteral("F_dept"),    QStringLiteral("F_OLDdept"), QStringLiteral("F_NewDept"),
-                                    QStringLiteral("F_HTname"),  QStringLiteral("F_FilePath"), QStringLiteral("F_reason"),
-                                    QStringLiteral("F_PZdept")};
     const QList<QAction *> popup = {hub->command(QStringLiteral("Action25")), hub->command(QStringLiteral("Action26"))};
     for (int p = 0; p < History::PageCount; ++p) {
         const HistoryPage &page = History::pages().at(p);
@@ -66,17 +63,7 @@ HistoryArea::HistoryArea(MainHub *hub, TdmData *dm, QWidget *parent)
         auto *grid = new DataGrid(rpcList);
         grid->setObjectName(page.grid);
         grid->setSourceModel(list);
-        GridColumns columns;
-        for (const auto &[field, caption] : page.columns) {
-            GridColumn c;
-            c.field = field;
-            c.caption = caption;
-            c.width = wideFields.contains(field, Qt::CaseInsensitive) || field.contains(QLatin1String("mem"), Qt::CaseInsensitive)
-                          ? 150
-                          : 90;
-            columns << c;
-        }
-        grid->setColumns(columns);
+        grid->setColumns(page.columns);
         grid->setBlankDateFields(page.dateFields);
         grid->setContextMenuPolicy(Qt::ActionsContextMenu);
         for (QAction *a : popup) {
@@ -203,8 +190,10 @@ void HistoryArea::LoadLayouts()
 
 void HistoryArea::openEditor(int page, bool editMode)
 {
-    TfrmHistoryEdit editor(History::member(page), m_grids.at(page),
+    GridCursor records(m_grids.at(page));
+    TfrmHistoryEdit editor(History::member(page), &records,
                            [this](const QString &field) { return m_hub->currentEmployeeValue(field); }, m_hub->mainWindow());
+    editor.setDatabase(m_lists.at(page)->database());
     DispFormPos(&editor, 0);
     editor.OpenEditor(editMode);
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "grid/gridcolumn.h"
 #include "grid/listquery.h"
+#include "widgets/fieldspec.h"
 
 #include <QDate>
 #include <QString>
@@ -12,44 +14,21 @@
 // and the one editor frame that adds and changes their records, each member
 // described by a row of data rather than a class of its own.
 
-enum class HistoryFieldKind {
-    Date,           // always set
-    OptionalDate,   // a ticked date, or the no-date value
-    Text,           // a line, stored trimmed
-    Combo,          // an option-list drop-down, stored trimmed
-    Dept,           // a department path box with its chooser
-    Memo,           // multi-line, stored as typed
-    TrimmedMemo,    // multi-line, stored trimmed
-    Integer,
-    Money,          // four decimals, shown as ￥
-    Check,          // yes/no
-    FilePath,       // a path with browse and open buttons
-};
-
-struct HistoryField {
-    QString control;    // objectName of the control
-    QString label;
-    QString column;     // the record's column
-    HistoryFieldKind kind;
-    QString category;   // the option list of a Combo
-};
-
 struct HistoryMember {
     QString className;   // the editor's objectName
     QString caption;
     QString titleNew;
     QString titleChange;
     QString table;
-    QVector<HistoryField> fields;   // in form order
+    QVector<FieldSpec> fields;      // in form order
     // {record column, employee column} copied from the current employee at save time.
     QVector<std::pair<QString, QString>> employeeColumns;
     bool employeeOnUpdate = true;   // the update rewrites the employee columns too
     QString requiredControl;        // a field that may not be empty, with its message
     QString requiredMessage;
     bool transfer = false;          // saved with the employee's update (TransferStore)
-    bool contractMonths = false;    // F_YFamount follows the two contract dates
 
-    const HistoryField *field(const QString &control) const;
+    const FieldSpec *field(const QString &control) const;
 };
 
 struct HistoryPage {
@@ -61,7 +40,7 @@ struct HistoryPage {
     QString layoutKey;        // detail1 .. detail7
     QString grid;             // DBGridEh2 .. DBGridEh8
     QString list;             // QryDetail1 .. QryDetail7
-    QVector<std::pair<QString, QString>> columns;   // default {field, caption}
+    GridColumns columns;      // default columns
     QStringList dateFields;
     const HistoryMember *member = nullptr;
 };

@@ -49,7 +49,7 @@ qint64 HistoryStore::save(const QSqlDatabase &db, const HistoryMember &member, q
         for (const auto &[column, empColumn] : member.employeeColumns)
             add(column, employee.value(empColumn));
     }
-    for (const HistoryField &f : member.fields)
+    for (const FieldSpec &f : member.fields)
         add(f.column, values.value(f.column));
 
     QString sql;

@@ -3,33 +3,35 @@
 #include "personnel/history/historymembers.h"
 
 #include <QDialog>
-#include <QHash>
+#include <QSqlDatabase>
 #include <QVariant>
 #include <QVariantMap>
 #include <functional>
 
-class DataGrid;
 class QCheckBox;
 class QPlainTextEdit;
 class QPushButton;
-class QToolButton;
+class RecordCursor;
+class RecordForm;
 
 // The one editor frame of the seven history editors (TfrmGongzuoEdit,
 // TfrmPeixunEdit, TfrmDDrecEdit1, TfrmKaoHeEdit, TfrmHetongEdit,
-// TfrmTiaoxinEdit, TfrmJiangchengEdit): built from the member's row, it adds
-// a record for the current employee or changes the current record of the
-// page's list, and refreshes and positions that list after each save.
+// TfrmTiaoxinEdit, TfrmJiangchengEdit): built from the member's row (its
+// fields are a RecordForm), it adds a record for the current employee or
+// changes the current record of the page's list, and refreshes and positions
+// that list after each save.
 class TfrmHistoryEdit : public QDialog
 {
     Q_OBJECT
 public:
     using EmployeeValue = std::function<QVariant(const QString &field)>;
 
-    // `grid` is the page's grid over its list; `employee` reads the main
-    // list's current employee.
-    TfrmHistoryEdit(const HistoryMember &member, DataGrid *grid, EmployeeValue employee, QWidget *parent = nullptr);
+    // `records` is the page's list; `employee` reads the main list's current employee.
+    TfrmHistoryEdit(const HistoryMember &member, RecordCursor *records, EmployeeValue employee, QWidget *parent = nullptr);
 
     const HistoryMember &member() const { return m_member; }
+    // Where the records are saved.
+    void setDatabase(const QSqlDatabase &db) { m_db = db; }
 
     // Sets the mode, loads or clears the fields, fills the employee card and
     // runs the window modally.
@@ -48,7 +50,7 @@ public:
     // What the fields would store, by record column.
     QVariantMap fieldValues() const;
 
-    QWidget *control(const QString &name) const { return m_controls.value(name); }
+    QWidget *control(const QString &name) const;
 
     QPlainTextEdit *memList;
     QWidget *DBNavigator1;
@@ -57,18 +59,10 @@ public:
     QPushButton *Button2;
 
 private:
-    QWidget *makeControl(const HistoryField &field);
-    void clearField(const HistoryField &field);
-    void loadField(const HistoryField &field, const QVariant &stored);
-    QVariant fieldValue(const HistoryField &field) const;
-    void recomputeMonths();
-    void browseFile();
-    void openFile();
-
     const HistoryMember &m_member;
-    DataGrid *m_grid;
+    RecordCursor *m_records;
     EmployeeValue m_employee;
+    QSqlDatabase m_db;
+    RecordForm *m_form;
     bool m_editMode = false;
-    bool m_loading = false;
-    QHash<QString, QWidget *> m_controls;
 };
