@@ -1,10 +1,8 @@
 #include "events/eventstore.h"
 
 #include "base/contractmonths.h"
-#include "base/datachanges.h"
 #include "base/nodate.h"
 #include "db/likepattern.h"
-#include "db/writetransaction.h"
 #include "events/eventmember.h"
 #include "personnel/newestrecord.h"
 #include "personnel/transferstore.h"
@@ -100,51 +98,15 @@ qint64 save(const QSqlDatabase &db, const EventMember &m, qint64 id, const QVari
             QString *notice)
 {
     if (m.isTransfer()) {
-        TransferRecord r;
+        TransferRecord r = TransferStore::recordOf(values, QStringLiteral(":"));
         r.id = id;
         r.empId = values.value(QStringLiteral(":empID")).toLongLong();
         r.code = values.value(QStringLiteral(":code")).toString();
         r.name = values.value(QStringLiteral(":name")).toString();
-        r.date = QDate::fromString(values.value(QStringLiteral(":DDdate")).toString(), Qt::ISODate);
-        r.newDept = values.value(QStringLiteral(":NewDept")).toString();
-        r.newDuty = values.value(QStringLiteral(":NewDuty")).toString();
-        r.daCode = values.value(QStringLiteral(":DAcode")).toString();
-        r.memo1 = values.value(QStringLiteral(":Memo1")).toString();
-        r.pzEmp = values.value(QStringLiteral(":PZemp")).toString();
-        r.memo2 = values.value(QStringLiteral(":Memo2")).toString();
-        r.useFlag = values.value(QStringLiteral(":useFlag")).toBool();
         return TransferStore::save(db, r, error, notice);
     }
-
-    // A salary change moves the employee's salary by the newest-decides rule.
-    const NewestRule *rule = NewestRecord::ruleOf(m.table);
-    const qint64 empId = values.value(QStringLiteral(":empID")).toLongLong();
-    qint64 savedId = id;
-    QString why;
-    const bool ok = WriteTransaction::run(
-        db,
-        [&](WriteTransaction &tx) {
-            bool wasNewest = false;
-            if (rule && id > 0) {
-                const std::optional<bool> newest = NewestRecord::isNewest(tx, *rule, empId, id);
-                if (!newest)
-                    return false;
-                wasNewest = *newest;
-            }
-            savedId = tx.saveRow(id > 0 ? updateSql(m) : insertSql(m), id, values);
-            if (savedId == 0)
-                return false;
-            return !rule || NewestRecord::apply(tx, *rule, empId, savedId, wasNewest, notice);
-        },
-        &why);
-    if (!ok) {
-        if (error)
-            *error = why;
-        return 0;
-    }
-    if (rule)
-        DataChanges::announce(DataChanges::Employees);   // the salary may have moved
-    return savedId;
+    return NewestRecord::saveRecord(db, m.table, id > 0 ? updateSql(m) : insertSql(m), id, values,
+                                    values.value(QStringLiteral(":empID")).toLongLong(), error, notice);
 }
 
 QString refusal(const EventMember &m, const QVariantMap &values)

@@ -1,5 +1,6 @@
 #include "personnel/newestrecord.h"
 
+#include "base/datachanges.h"
 #include "base/nodate.h"
 #include "db/writetransaction.h"
 
@@ -84,4 +85,37 @@ bool NewestRecord::apply(WriteTransaction &tx, const NewestRule &rule, qint64 em
         values.insert(QStringLiteral(":v%1").arg(i), newest.value(2 + i));
     }
     return tx.exec(QStringLiteral("update t_Employee set %1 where F_ID = :emp").arg(sets.join(u',')), values);
+}
+
+qint64 NewestRecord::saveRecord(const QSqlDatabase &db, const QString &table, const QString &sql, qint64 id,
+                                const QVariantMap &values, qint64 empId, QString *error, QString *notice)
+{
+    // A salary change moves the employee's salary by the newest-decides rule.
+    const NewestRule *rule = ruleOf(table);
+    qint64 savedId = id;
+    QString why;
+    const bool ok = WriteTransaction::run(
+        db,
+        [&](WriteTransaction &tx) {
+            bool wasNewest = false;
+            if (rule && id > 0) {
+                const std::optional<bool> newest = isNewest(tx, *rule, empId, id);
+                if (!newest)
+                    return false;
+                wasNewest = *newest;
+            }
+            savedId = tx.saveRow(sql, id, values);
+            if (savedId == 0)
+                return false;
+            return !rule || apply(tx, *rule, empId, savedId, wasNewest, notice);
+        },
+        &why);
+    if (!ok) {
+        if (error)
+            *error = why;
+        return 0;
+    }
+    if (rule)
+        DataChanges::announce(DataChanges::Employees);   // the salary may have moved
+    return savedId;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QSqlDatabase>
 #include <QString>
+#include <QVariantMap>
 #include <QVector>
 #include <optional>
 #include <utility>
@@ -36,5 +38,13 @@ std::optional<bool> isNewest(WriteTransaction &tx, const NewestRule &rule, qint6
 // after a failure.
 bool apply(WriteTransaction &tx, const NewestRule &rule, qint64 empId, qint64 savedId, bool wasNewest,
            QString *notice = nullptr);
+
+// Saves one history or event record of employee `empId` in a write
+// transaction of its own: `sql` is the insert (id 0) or the update of
+// WriteTransaction::saveRow; in a table with a rule the employee then follows
+// his newest record. Returns the record's F_ID, or 0 with the engine's
+// message in *error (nothing changed then).
+qint64 saveRecord(const QSqlDatabase &db, const QString &table, const QString &sql, qint64 id, const QVariantMap &values,
+                  qint64 empId, QString *error = nullptr, QString *notice = nullptr);
 
 } // namespace NewestRecord

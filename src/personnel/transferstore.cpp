@@ -29,6 +29,21 @@ QVariantMap recordValues(const TransferRecord &r)
 
 } // namespace
 
+TransferRecord TransferStore::recordOf(const QVariantMap &values, const QString &prefix)
+{
+    const auto value = [&](const char *column) { return values.value(prefix + QLatin1String(column)); };
+    TransferRecord r;
+    r.date = QDate::fromString(value("DDdate").toString(), Qt::ISODate);
+    r.newDept = value("NewDept").toString();
+    r.newDuty = value("NewDuty").toString();
+    r.daCode = value("DAcode").toString();
+    r.memo1 = value("Memo1").toString();
+    r.pzEmp = value("PZemp").toString();
+    r.memo2 = value("Memo2").toString();
+    r.useFlag = value("useFlag").toBool();
+    return r;
+}
+
 qint64 TransferStore::save(const QSqlDatabase &db, const TransferRecord &record, QString *error, QString *notice)
 {
     qint64 savedId = record.id;

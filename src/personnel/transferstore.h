@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QSqlDatabase>
 #include <QString>
+#include <QVariantMap>
 
 // One transfer (t_DDrec) and what saving it does to the employee: the
 // history editor and the transfer management editor both save through here.
@@ -22,6 +23,12 @@ struct TransferRecord {
 };
 
 namespace TransferStore {
+
+// The record's own values, F_DDdate to F_useFlag, from values keyed by their
+// column name after `prefix` (":DDdate" as an editor binds them, "F_DDdate"
+// as a form reads them); the ids and the employee's code and name are the
+// caller's.
+TransferRecord recordOf(const QVariantMap &values, const QString &prefix);
 
 // Inserts or updates the record and, in the same transaction, gives the
 // employee the record's department, post and file number (empty ones

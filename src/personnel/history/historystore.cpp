@@ -1,31 +1,18 @@
 #include "personnel/history/historystore.h"
 
-#include "base/datachanges.h"
-#include "db/writetransaction.h"
 #include "personnel/newestrecord.h"
 #include "personnel/transferstore.h"
-
-#include <QDate>
-#include <QSqlQuery>
 
 namespace {
 
 qint64 saveTransfer(const QSqlDatabase &db, qint64 id, const QVariantMap &v, const QVariantMap &employee, QString *error,
                     QString *notice)
 {
-    TransferRecord r;
+    TransferRecord r = TransferStore::recordOf(v, QStringLiteral("F_"));
     r.id = id;
     r.empId = employee.value(QStringLiteral("F_ID")).toLongLong();
     r.code = employee.value(QStringLiteral("F_code")).toString();
     r.name = employee.value(QStringLiteral("F_name")).toString();
-    r.date = QDate::fromString(v.value(QStringLiteral("F_DDdate")).toString(), QStringLiteral("yyyy-MM-dd"));
-    r.newDept = v.value(QStringLiteral("F_NewDept")).toString();
-    r.newDuty = v.value(QStringLiteral("F_NewDuty")).toString();
-    r.daCode = v.value(QStringLiteral("F_DAcode")).toString();
-    r.memo1 = v.value(QStringLiteral("F_Memo1")).toString();
-    r.pzEmp = v.value(QStringLiteral("F_PZemp")).toString();
-    r.memo2 = v.value(QStringLiteral("F_Memo2")).toString();
-    r.useFlag = v.value(QStringLiteral("F_useFlag")).toBool();
     return TransferStore::save(db, r, error, notice);
 }
 
@@ -65,33 +52,6 @@ qint64 HistoryStore::save(const QSqlDatabase &db, const HistoryMember &member, q
         sql = QStringLiteral("update %1 set %2 where F_ID = :ID").arg(member.table, sets.join(u','));
     }
 
-    // A salary change moves the employee's salary by the newest-decides rule.
-    const NewestRule *rule = NewestRecord::ruleOf(member.table);
-    const qint64 empId = employee.value(QStringLiteral("F_ID")).toLongLong();
-    qint64 savedId = id;
-    QString why;
-    const bool ok = WriteTransaction::run(
-        db,
-        [&](WriteTransaction &tx) {
-            bool wasNewest = false;
-            if (rule && id > 0) {
-                const std::optional<bool> newest = NewestRecord::isNewest(tx, *rule, empId, id);
-                if (!newest)
-                    return false;
-                wasNewest = *newest;
-            }
-            savedId = tx.saveRow(sql, id, bound);
-            if (savedId == 0)
-                return false;
-            return !rule || NewestRecord::apply(tx, *rule, empId, savedId, wasNewest, notice);
-        },
-        &why);
-    if (!ok) {
-        if (error)
-            *error = why;
-        return 0;
-    }
-    if (rule)
-        DataChanges::announce(DataChanges::Employees);   // the salary may have moved
-    return savedId;
+    return NewestRecord::saveRecord(db, member.table, sql, id, bound, employee.value(QStringLiteral("F_ID")).toLongLong(),
+                                    error, notice);
 }
