@@ -27,6 +27,7 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -114,6 +115,8 @@ private slots:
     void opensWithStartConditions_data();
     void opensWithStartConditions();
     void emptyMonthSaysSo();
+    void valueListControls_data();
+    void valueListControls();
     void typingRecomposes();
     void dropDownQueryTypes();
     void deleteRemovesCurrentRowById();
@@ -222,6 +225,56 @@ void TestEventWindows::emptyMonthSaysSo()
     dd.FormShow();
     QCOMPARE(dd.countText(), QStringLiteral("记录数：0"));
     QCOMPARE(dd.emptyListText(), QString());
+}
+
+void TestEventWindows::valueListControls_data()
+{
+    QTest::addColumn<QString>("member");
+    QTest::addColumn<QString>("panel");
+    QTest::addColumn<QString>("toggle");      // empty: the list cannot be hidden
+    QTest::addColumn<bool>("queryButton");    // 查询 after the date range
+    const auto row = [](const char *member, const char *panel, const char *toggle, bool query) {
+        QTest::newRow(member) << QString::fromLatin1(member) << QString::fromLatin1(panel) << QString::fromLatin1(toggle)
+                              << query;
+    };
+    row("HT", "pVlist", "sbVlist", true);
+    row("PX", "Panel3", "SpeedButton2", true);
+    row("KH", "pVlist", "sbVlist", false);
+    row("QC", "Panel3", "", true);
+}
+
+// The value list's controls differ between the members; the window takes
+// them from the member's row, so the same row under another name gives the
+// same controls.
+void TestEventWindows::valueListControls()
+{
+    QFETCH(QString, member);
+    QFETCH(QString, panel);
+    QFETCH(QString, toggle);
+    QFETCH(bool, queryButton);
+    const EventMember &m = *EventMembers::find(member);
+    EventMember renamed = m;
+    renamed.letter = QStringLiteral("NEW");
+    renamed.windowClass = QStringLiteral("TfrmNEWinfoMan");
+    renamed.editorClass = QStringLiteral("TfrmNEWinfoEdit");
+    const EventMember *const both[] = {&m, &renamed};
+    for (const EventMember *each : both) {
+        EventManWindow w(*each, m_dm.get());
+        w.FormShow();
+        w.show();   // hiding is seen on a shown window
+        QWidget *list = w.findChild<QWidget *>(panel);
+        QVERIFY2(list, qPrintable(each->letter));
+        QCOMPARE(w.findChildren<QToolButton *>(QStringLiteral("sbVlist")).size(), toggle == QLatin1String("sbVlist") ? 1 : 0);
+        QCOMPARE(w.findChildren<QToolButton *>(QStringLiteral("SpeedButton2")).size(),
+                 toggle == QLatin1String("SpeedButton2") ? 1 : 0);
+        if (!toggle.isEmpty()) {
+            w.findChild<QToolButton *>(toggle)->click();
+            QVERIFY(list->isHidden());
+            w.findChild<QToolButton *>(toggle)->click();
+            QVERIFY(!list->isHidden());
+        }
+        QCOMPARE(w.findChildren<QPushButton *>(QStringLiteral("SpeedButton1")).size(), queryButton ? 1 : 0);
+    }
 }
 
 void TestEventWindows::typingRecomposes()

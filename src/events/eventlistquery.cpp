@@ -25,6 +25,12 @@ QString qualified(const EventMember &m, const QString &column)
     return m.alias.isEmpty() ? column : m.alias + u'.' + column;
 }
 
+// The employee code of a record, named by its table.
+QString tableCode(const EventMember &m)
+{
+    return m.table + u'.' + m.codeColumn;
+}
+
 } // namespace
 
 ListQuery compose(const SqlDialect &dialect, const EventMember &m, const Filter &f)
@@ -32,7 +38,6 @@ ListQuery compose(const SqlDialect &dialect, const EventMember &m, const Filter 
     ListQuery q;
     q.key = qualified(m, QStringLiteral("F_ID"));
     q.baseOrder = m.order == q.key ? QString() : m.order;
-    const QString letter = m.letter;
     if (m.alias.isEmpty()) {
         q.columns = QStringLiteral("*");
         q.from = m.table;
@@ -41,22 +46,18 @@ ListQuery compose(const SqlDialect &dialect, const EventMember &m, const Filter 
         q.from = QStringLiteral("%1 as %2").arg(m.table, m.alias);
     }
 
-    if (letter == QLatin1String("HT")) {
-        q.where = QStringLiteral(" where ") + employeeOfCode(m.table + QStringLiteral(".F_code"), false);
-    } else if (letter == QLatin1String("PX")) {
-        // Training always restricts both ends; an unticked end is open.
-        q.where = QStringLiteral(" where ") + employeeOfCode(m.table + QStringLiteral(".F_EmpCode"), false);
-        q.andCompare(QStringLiteral("F_fromDate"), ">=", f.fromTicked ? QVariant(f.from) : QVariant(NoDate));
-        q.andCompare(QStringLiteral("F_toDate"), "<=",
-                   f.toTicked ? QVariant(f.to) : QVariant(QDate::fromString(OpenEndDateText, Qt::ISODate)));
+    q.where = m.workingOnly ? QStringLiteral(" where ") + employeeOfCode(tableCode(m), false)
+                            : QStringLiteral(" where (1=1) ");
+    const QString toColumn = m.dateToColumn.isEmpty() ? m.dateColumn : m.dateToColumn;
+    if (m.openRange) {
+        q.andCompare(m.dateColumn, ">=", f.fromTicked ? QVariant(f.from) : QVariant(NoDate));
+        q.andCompare(toColumn, "<=",
+                     f.toTicked ? QVariant(f.to) : QVariant(QDate::fromString(OpenEndDateText, Qt::ISODate)));
     } else {
-        q.where = QStringLiteral(" where (1=1) ");
-    }
-    if (letter != QLatin1String("PX")) {
         if (f.fromTicked)
             q.andCompare(m.dateColumn, ">=", f.from);
         if (f.toTicked)
-            q.andCompare(m.dateColumn, "<=", f.to);
+            q.andCompare(toColumn, "<=", f.to);
     }
 
     if (f.queryType >= 0 && f.queryType < m.queryTypes.size()) {
@@ -86,7 +87,7 @@ ListQuery compose(const SqlDialect &dialect, const EventMember &m, const Filter 
         q.andCompare(m.listTypes.at(f.listType).column, "=", f.listValue);
 
     if (m.statusChoice && (f.status == 0 || f.status == 1))
-        q.where += QStringLiteral("and ") + employeeOfCode(m.alias + QStringLiteral(".F_code"), f.status == 1);
+        q.where += QStringLiteral("and ") + employeeOfCode(qualified(m, m.codeColumn), f.status == 1);
     return q;
 }
 
@@ -95,10 +96,9 @@ QString valueListSql(const EventMember &m, int listType)
     if (listType < 0 || listType >= m.listTypes.size())
         return QString();
     // Working employees found by code, as the lists find them.
-    const QString code = m.table + (m.letter == QLatin1String("PX") ? QStringLiteral(".F_EmpCode") : QStringLiteral(".F_code"));
     const QString column = m.listTypes.at(listType).column;
     return QStringLiteral("select %1 as F_name from %2 where (%1 <> '') and ").arg(column, m.table)
-           + employeeOfCode(code, false) + QStringLiteral("group by %1 order by %1").arg(column);
+           + employeeOfCode(tableCode(m), false) + QStringLiteral("group by %1 order by %1").arg(column);
 }
 
 QString emptyPeriodText(const EventMember &m, const Filter &f, const QDate &today)

@@ -181,9 +181,9 @@ void EventManWindow::buildSearchBar(QWidget *host)
     rows->addLayout(bottom);
     const bool valueList = m_member.variant == EventVariant::ValueList;
 
-    if (valueList && m_member.letter != QLatin1String("QC")) {
+    if (valueList && !m_member.listToggleName.isEmpty()) {
         auto *toggle = new QToolButton(panel);
-        toggle->setObjectName(m_member.letter == QLatin1String("PX") ? QStringLiteral("SpeedButton2") : QStringLiteral("sbVlist"));
+        toggle->setObjectName(m_member.listToggleName);
         toggle->setText(QStringLiteral("«"));
         toggle->setToolTip(QStringLiteral("显示或隐藏列表"));
         top->addWidget(toggle);
@@ -250,7 +250,7 @@ void EventManWindow::buildSearchBar(QWidget *host)
     dtpToDate = new DateBox(panel);
     dtpToDate->setObjectName(QStringLiteral("dtpToDate"));
     bottom->addWidget(dtpToDate);
-    if (valueList && m_member.letter != QLatin1String("KH")) {
+    if (valueList && m_member.rangeQueryButton) {
         auto *query = new QPushButton(QStringLiteral("查询"), panel);
         query->setObjectName(QStringLiteral("SpeedButton1"));
         query->setFocusPolicy(Qt::NoFocus);
@@ -286,9 +286,7 @@ void EventManWindow::buildSearchBar(QWidget *host)
 void EventManWindow::buildValueList(QWidget *host)
 {
     pVlist = new QWidget(host);
-    pVlist->setObjectName(m_member.letter == QLatin1String("HT") || m_member.letter == QLatin1String("KH")
-                              ? QStringLiteral("pVlist")
-                              : QStringLiteral("Panel3"));
+    pVlist->setObjectName(m_member.listPanelName);
     pVlist->setMinimumWidth(120);
     auto *v = new QVBoxLayout(pVlist);
     v->setContentsMargins(2, 2, 2, 2);

@@ -1,5 +1,7 @@
 #include "events/eventmember.h"
 
+#include "base/contractmonths.h"
+
 const FieldSpec *EventMember::field(const QString &control) const
 {
     for (const FieldSpec &f : fields) {
@@ -24,19 +26,7 @@ using K = FieldKind;
 using M = EventMatch;
 using S = EventValueSource;
 
-GridColumns columns(std::initializer_list<std::pair<const char *, const char *>> list, int width = 85)
-{
-    GridColumns out;
-    for (const auto &[field, caption] : list) {
-        GridColumn c;
-        c.field = QString::fromLatin1(field);
-        c.caption = QString::fromUtf8(caption);
-        c.width = width;
-        c.alignment = GridColumn::DefaultAlign;
-        out << c;
-    }
-    return out;
-}
+constexpr int ColumnWidth = 85;
 
 EventQueryType none()
 {
@@ -144,6 +134,7 @@ EventMember contracts()
     m.deleteTable = QStringLiteral("T_HTrec");
     m.dateCaption = QStringLiteral("签订日期：自");
     m.dateColumn = QStringLiteral("F_HTdate");
+    m.workingOnly = true;
     m.layoutKey = QStringLiteral("htinfoman");
     m.templateName = QStringLiteral("frHtInfoMan");
     m.exportTitle = QStringLiteral("员工合同档案列表");
@@ -161,13 +152,17 @@ EventMember contracts()
                    {QStringLiteral("合同状态"), QStringLiteral("F_HTstatus")},
                    {QStringLiteral("批准人员"), QStringLiteral("F_PZemp")},
                    {QStringLiteral("员工姓名"), QStringLiteral("F_name")}};
-    m.columns = columns({{"F_code", "员工编号"}, {"F_name", "员工姓名"}, {"F_dept", "部    门"}, {"F_HTcode", "合同编号"},
-                         {"F_HTname", "合同名称"}, {"F_HTdate", "签订日期"}, {"F_HTtype", "合同类型"},
-                         {"F_beginDate", "合同开始日期"}, {"F_endDate", "合同截止日期"}, {"F_Memo1", "合同内容概述"},
-                         {"F_HTstatus", "合同状态"}, {"F_FilePath", "文件位置"}, {"F_PZemp", "批准人员"},
-                         {"F_Memo2", "备注信息"}});
+    m.listPanelName = QStringLiteral("pVlist");
+    m.columns = gridColumns({{"F_code", "员工编号"}, {"F_name", "员工姓名"}, {"F_dept", "部    门"}, {"F_HTcode", "合同编号"},
+                             {"F_HTname", "合同名称"}, {"F_HTdate", "签订日期"}, {"F_HTtype", "合同类型"},
+                             {"F_beginDate", "合同开始日期"}, {"F_endDate", "合同截止日期"}, {"F_Memo1", "合同内容概述"},
+                             {"F_HTstatus", "合同状态"}, {"F_FilePath", "文件位置"}, {"F_PZemp", "批准人员"},
+                             {"F_Memo2", "备注信息"}}, ColumnWidth);
     m.deleteQuestion = QStringLiteral("真的要删除当前合同编号 为 %1 记录吗？");
     m.deleteColumn = QStringLiteral("F_HTcode");
+    m.orderedFrom = QStringLiteral(":beginDate");
+    m.orderedTo = QStringLiteral(":endDate");
+    m.orderRefusal = ContractEndBeforeBeginText;
 
     m.editorClass = QStringLiteral("TfrmHTinfoEdit");
     m.editorCaption = QStringLiteral("员工合同编辑");
@@ -232,13 +227,14 @@ EventMember transfers()
                     typed("调动原因", "dd.F_Memo1", M::Contains),
                     typed("批准人员", "dd.F_PZemp", M::Contains),
                     typed("备注信息", "dd.F_Memo2", M::Contains)};
-    m.columns = columns({{"F_code", "员工编号"}, {"F_name", "员工名称"}, {"F_OLDdaCode", "原档案号"}, {"F_DDdate", "调动日期"},
-                         {"F_OLDdept", "原部门"}, {"F_OLDduty", "原职务"}, {"F_DAcode", "新档案号"},
-                         {"F_NewDept", "新部门"}, {"F_NewDuty", "新职务"}, {"F_Memo1", "调动原因"},
-                         {"F_PZemp", "批准人员"}, {"F_Memo2", "备注信息"}});
+    m.columns = gridColumns({{"F_code", "员工编号"}, {"F_name", "员工名称"}, {"F_OLDdaCode", "原档案号"}, {"F_DDdate", "调动日期"},
+                             {"F_OLDdept", "原部门"}, {"F_OLDduty", "原职务"}, {"F_DAcode", "新档案号"},
+                             {"F_NewDept", "新部门"}, {"F_NewDuty", "新职务"}, {"F_Memo1", "调动原因"},
+                             {"F_PZemp", "批准人员"}, {"F_Memo2", "备注信息"}}, ColumnWidth);
     m.blankDateFields = {QStringLiteral("F_DDdate")};
     m.deleteQuestion = QStringLiteral("真的要删除当前员工%1的调动记录吗？");
     m.deleteColumn = QStringLiteral("F_name");
+    m.movesEmployee = true;
 
     m.editorClass = QStringLiteral("TfrmDDrecEdit");
     m.editorCaption = QStringLiteral("员工调动编辑");
@@ -277,7 +273,13 @@ EventMember training()
     m.table = QStringLiteral("t_PXrec");
     m.deleteTable = QStringLiteral("T_PXrec");
     m.dateCaption = QStringLiteral("培训日期：自");
+    // A course spans its two dates: the range's start compares the first,
+    // its end the second, and an unticked end leaves that side open.
     m.dateColumn = QStringLiteral("F_fromDate");
+    m.dateToColumn = QStringLiteral("F_toDate");
+    m.openRange = true;
+    m.codeColumn = QStringLiteral("F_EmpCode");
+    m.workingOnly = true;
     m.layoutKey = QStringLiteral("pxinfoman");
     m.templateName = QStringLiteral("frPxInfoMan");
     m.exportTitle = QStringLiteral("员工培训档案列表");
@@ -293,10 +295,11 @@ EventMember training()
     m.listTypes = {{QStringLiteral("培训项目"), QStringLiteral("F_kecheng")},
                    {QStringLiteral("获得证书"), QStringLiteral("F_zhengShu")},
                    {QStringLiteral("员工姓名"), QStringLiteral("F_empName")}};
-    m.columns = columns({{"F_EmpCode", "员工编号"}, {"F_EmpName", "员工姓名"}, {"F_EmpDept", "部门"},
-                         {"F_fromDate", "开始日期"}, {"F_toDate", "截止日期"}, {"F_name", "培训机构"},
-                         {"F_address", "培训地点"}, {"F_kecheng", "培训项目"}, {"F_zhengshu", "获得证书"},
-                         {"F_mem", "详细描述"}});
+    m.listToggleName = QStringLiteral("SpeedButton2");
+    m.columns = gridColumns({{"F_EmpCode", "员工编号"}, {"F_EmpName", "员工姓名"}, {"F_EmpDept", "部门"},
+                             {"F_fromDate", "开始日期"}, {"F_toDate", "截止日期"}, {"F_name", "培训机构"},
+                             {"F_address", "培训地点"}, {"F_kecheng", "培训项目"}, {"F_zhengshu", "获得证书"},
+                             {"F_mem", "详细描述"}}, ColumnWidth);
     m.blankDateFields = {QStringLiteral("F_fromDate"), QStringLiteral("F_toDate")};
     m.deleteQuestion = QStringLiteral("真的要删除当前员工姓名 为 %1 培训记录吗？");
     m.deleteColumn = QStringLiteral("F_empName");
@@ -349,10 +352,12 @@ EventMember appraisals()
                    {QStringLiteral("考核等级"), QStringLiteral("F_KHdj")},
                    {QStringLiteral("评价人员"), QStringLiteral("F_PJemp")},
                    {QStringLiteral("考评时间"), QStringLiteral("F_KHtime")}};
-    m.columns = columns({{"F_KHdate", "考核日期"}, {"F_code", "员工编号"}, {"F_name", "员工名称"}, {"F_dept", "部    门"},
-                         {"F_KHtype", "考评类型"}, {"F_KHqixian", "考核期限"}, {"F_KHtime", "考核时间"},
-                         {"F_KHcj", "考核成绩"}, {"F_KHdj", "考核等级"}, {"F_Memo1", "考核评价"},
-                         {"F_PJemp", "评价人员"}, {"F_Memo2", "备注信息"}});
+    m.listPanelName = QStringLiteral("pVlist");
+    m.rangeQueryButton = false;
+    m.columns = gridColumns({{"F_KHdate", "考核日期"}, {"F_code", "员工编号"}, {"F_name", "员工名称"}, {"F_dept", "部    门"},
+                             {"F_KHtype", "考评类型"}, {"F_KHqixian", "考核期限"}, {"F_KHtime", "考核时间"},
+                             {"F_KHcj", "考核成绩"}, {"F_KHdj", "考核等级"}, {"F_Memo1", "考核评价"},
+                             {"F_PJemp", "评价人员"}, {"F_Memo2", "备注信息"}}, ColumnWidth);
     m.deleteQuestion = QStringLiteral("真的要删除当前员工%1的考评记录吗？");
     m.deleteColumn = QStringLiteral("F_Name");
 
@@ -407,10 +412,11 @@ EventMember rewards()
                    {QStringLiteral("奖惩类型"), QStringLiteral("F_QCtype")},
                    {QStringLiteral("批准人员"), QStringLiteral("F_PZemp")},
                    {QStringLiteral("员工姓名"), QStringLiteral("F_name")}};
-    m.columns = columns({{"F_code", "员工编号"}, {"F_name", "员工名称"}, {"F_dept", "部门"}, {"F_QCitem", "奖惩项目"},
-                         {"F_QCtype", "奖惩类型"}, {"F_QCdate", "奖惩日期"}, {"F_Memo1", "奖惩描述"},
-                         {"F_Memo2", "奖惩原因"}, {"F_PZdept", "批准部门"}, {"F_PZemp", "批准人员"},
-                         {"F_Memo3", "备注信息"}, {"F_CXdate", "撤消日期"}, {"F_Memo4", "撤消原因"}});
+    m.listToggleName.clear();   // the value list stays
+    m.columns = gridColumns({{"F_code", "员工编号"}, {"F_name", "员工名称"}, {"F_dept", "部门"}, {"F_QCitem", "奖惩项目"},
+                             {"F_QCtype", "奖惩类型"}, {"F_QCdate", "奖惩日期"}, {"F_Memo1", "奖惩描述"},
+                             {"F_Memo2", "奖惩原因"}, {"F_PZdept", "批准部门"}, {"F_PZemp", "批准人员"},
+                             {"F_Memo3", "备注信息"}, {"F_CXdate", "撤消日期"}, {"F_Memo4", "撤消原因"}}, ColumnWidth);
     m.deleteQuestion = QStringLiteral("真的要删除当前员工%1的奖惩记录吗？");
     m.deleteColumn = QStringLiteral("F_Name");
 
@@ -462,11 +468,13 @@ EventMember salaries()
                     dict("调薪理由", "F_reason", M::Prefix, "txreason"),
                     typed("备    注", "F_memo1", M::Prefix),
                     dict("批准人员", "F_PZemp", M::Contains, "pzemp")};
-    m.columns = columns({{"F_code", "员工编号"}, {"F_name", "员工名称"}, {"F_dept", "部门"}, {"F_TXdate", "调薪日期"},
-                         {"F_reason", "调薪理由"}, {"F_beginPrice", "调前薪资"}, {"F_endPrice", "调后薪资"},
-                         {"F_memo1", "备注"}, {"F_PZemp", "批准人员"}});
+    m.columns = gridColumns({{"F_code", "员工编号"}, {"F_name", "员工名称"}, {"F_dept", "部门"}, {"F_TXdate", "调薪日期"},
+                             {"F_reason", "调薪理由"}, {"F_beginPrice", "调前薪资"}, {"F_endPrice", "调后薪资"},
+                             {"F_memo1", "备注"}, {"F_PZemp", "批准人员"}}, ColumnWidth);
     m.deleteQuestion = QStringLiteral("真的要删除当前员工%1的调薪记录吗？");
     m.deleteColumn = QStringLiteral("F_Name");
+    m.amountParams = {QStringLiteral(":beginPrice"), QStringLiteral(":endPrice")};
+    m.negativeQuestion = QStringLiteral("调薪金额为负数，确定要保存吗？");
 
     m.editorClass = QStringLiteral("TfrmTXinfoEdit");
     m.editorCaption = QStringLiteral("员工调薪编辑");
@@ -516,10 +524,10 @@ EventMember residencePermits()
                     typed("现居住地", "ZJZ.F_address", M::Prefix),
                     items("是否有证", "ZJZ.F_IFyou", M::Prefix, {QStringLiteral("有证"), QStringLiteral("无")}),
                     typed("备    注", "ZJZ.F_memo1", M::Contains)};
-    m.columns = columns({{"F_Editdate", "日    期"}, {"F_code", "编号"}, {"F_name", "姓名"}, {"F_Sex", "性别"},
-                         {"F_jiguan", "籍贯"}, {"F_address", "现居住地"}, {"F_beginDate", "录用日期"},
-                         {"F_QZdate", "取证日期"}, {"F_DQdate", "到期日期"}, {"F_IFyou", "是否有证"},
-                         {"F_memo1", "备注"}});
+    m.columns = gridColumns({{"F_Editdate", "日    期"}, {"F_code", "编号"}, {"F_name", "姓名"}, {"F_Sex", "性别"},
+                             {"F_jiguan", "籍贯"}, {"F_address", "现居住地"}, {"F_beginDate", "录用日期"},
+                             {"F_QZdate", "取证日期"}, {"F_DQdate", "到期日期"}, {"F_IFyou", "是否有证"},
+                             {"F_memo1", "备注"}}, ColumnWidth);
     m.deleteQuestion = QStringLiteral("真的要删除当前员工%1的暂住证档案记录吗？");
     m.deleteColumn = QStringLiteral("F_Name");
 
@@ -580,11 +588,11 @@ EventMember familyPlanning()
                     typed("子女情况", "JSZ.F_memo1", M::Contains),
                     typed("节育措施", "JSZ.F_jieyu", M::Contains),
                     typed("备    注", "JSZ.F_memo2", M::Contains)};
-    m.columns = columns({{"F_editDate", "日    期"}, {"F_code", "编号"}, {"F_name", "姓名"}, {"F_IFhun", "婚否"},
-                         {"F_jiguan", "籍贯"}, {"F_Address", "现居住地"}, {"F_beginDate", "录用日期"},
-                         {"F_QZdate", "取证日期"}, {"F_DQdate", "到期日期"}, {"F_IFyou", "是否有证"},
-                         {"F_IFnei", "省内与否"}, {"F_memo1", "子女情况"}, {"F_jieyu", "节育措施"},
-                         {"F_memo2", "备注"}});
+    m.columns = gridColumns({{"F_editDate", "日    期"}, {"F_code", "编号"}, {"F_name", "姓名"}, {"F_IFhun", "婚否"},
+                             {"F_jiguan", "籍贯"}, {"F_Address", "现居住地"}, {"F_beginDate", "录用日期"},
+                             {"F_QZdate", "取证日期"}, {"F_DQdate", "到期日期"}, {"F_IFyou", "是否有证"},
+                             {"F_IFnei", "省内与否"}, {"F_memo1", "子女情况"}, {"F_jieyu", "节育措施"},
+                             {"F_memo2", "备注"}}, ColumnWidth);
     m.blankDateFields = {QStringLiteral("F_beginDate"), QStringLiteral("F_QZdate"), QStringLiteral("F_DQdate"),
                          QStringLiteral("F_JSdate1"), QStringLiteral("F_JSdate2")};
     m.deleteQuestion = QStringLiteral("真的要删除当前员工%1的计生证档案记录吗？");

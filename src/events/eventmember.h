@@ -60,7 +60,11 @@ struct EventMember {
     EventVariant variant = EventVariant::ValueList;
     bool statusChoice = false;   // RadioGroup1: 正常, 离职, 全部
     QString dateCaption;
-    QString dateColumn;          // qualified as the statement needs it; PX: see EventListQuery
+    QString dateColumn;          // qualified as the statement needs it
+    QString dateToColumn;        // the column the range's end compares; empty: dateColumn
+    bool openRange = false;      // both ends always narrow the list: an unticked end is open
+    QString codeColumn = QStringLiteral("F_code");   // the event table's employee code
+    bool workingOnly = false;    // the list shows records of working employees only
     bool pickersTicked = true;
     QString layoutKey;
     QString templateName;
@@ -70,10 +74,20 @@ struct EventMember {
     QString order;               // the statement's own order
     QVector<EventQueryType> queryTypes;   // ComboBox1 items in order
     QVector<EventListType> listTypes;     // cbbListType items (value-list variant)
+    QString listPanelName = QStringLiteral("Panel3");    // the value list's panel
+    QString listToggleName = QStringLiteral("sbVlist");  // its show/hide button; empty: none
+    bool rangeQueryButton = true;         // a 查询 button after the date range (value-list variant)
     GridColumns columns;                  // default grid columns
     QStringList blankDateFields;
     QString deleteQuestion;      // with %1 for the value of deleteColumn
     QString deleteColumn;
+
+    // Saving (EventStore).
+    bool movesEmployee = false;  // saved through TransferStore: the employee moves with the record
+    QString orderedFrom, orderedTo;   // parameters of two optional dates the end of which may not precede the start
+    QString orderRefusal;        // what a save with the end before the start is told
+    QStringList amountParams;    // parameters of amounts ...
+    QString negativeQuestion;    // ... a negative one of which is asked about before saving
 
     // Editor.
     QString editorClass;
@@ -92,7 +106,6 @@ struct EventMember {
 
     const FieldSpec *field(const QString &control) const;
     const FieldSpec *fieldOfColumn(const QString &column) const;
-    bool isTransfer() const { return letter == QLatin1String("DD"); }
 };
 
 namespace EventMembers {

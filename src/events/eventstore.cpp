@@ -1,6 +1,5 @@
 #include "events/eventstore.h"
 
-#include "base/contractmonths.h"
 #include "base/nodate.h"
 #include "db/likepattern.h"
 #include "events/eventmember.h"
@@ -97,7 +96,7 @@ QString updateSql(const EventMember &m)
 qint64 save(const QSqlDatabase &db, const EventMember &m, qint64 id, const QVariantMap &values, QString *error,
             QString *notice)
 {
-    if (m.isTransfer()) {
+    if (m.movesEmployee) {
         TransferRecord r = TransferStore::recordOf(values, QStringLiteral(":"));
         r.id = id;
         r.empId = values.value(QStringLiteral(":empID")).toLongLong();
@@ -111,21 +110,22 @@ qint64 save(const QSqlDatabase &db, const EventMember &m, qint64 id, const QVari
 
 QString refusal(const EventMember &m, const QVariantMap &values)
 {
-    if (m.letter == QLatin1String("HT")) {
-        const QString begin = values.value(QStringLiteral(":beginDate")).toString();
-        const QString end = values.value(QStringLiteral(":endDate")).toString();
+    if (!m.orderedFrom.isEmpty()) {
+        const QString begin = values.value(m.orderedFrom).toString();
+        const QString end = values.value(m.orderedTo).toString();
         // Unticked dates (the no-date value) set no bound.
         if (begin > FirstRealDateText && end > FirstRealDateText && end < begin)
-            return ContractEndBeforeBeginText;
+            return m.orderRefusal;
     }
     return QString();
 }
 
 QString doubt(const EventMember &m, const QVariantMap &values)
 {
-    if (m.letter == QLatin1String("TX")
-        && (values.value(QStringLiteral(":beginPrice")).toDouble() < 0 || values.value(QStringLiteral(":endPrice")).toDouble() < 0))
-        return QStringLiteral("调薪金额为负数，确定要保存吗？");
+    for (const QString &param : m.amountParams) {
+        if (values.value(param).toDouble() < 0)
+            return m.negativeQuestion;
+    }
     return QString();
 }
 
