@@ -933,6 +933,14 @@ void TestStartup::commandLineOptions_data()
     QTest::newRow("unknown option") << QStringList{"--frobnicate"} << false << QStringList{"--frobnicate", "--help"};
     QTest::newRow("unknown plain word") << QStringList{"employees"} << false << QStringList{"employees"};
     QTest::newRow("argument too many") << QStringList{"--version", "x"} << false << QStringList{"x"};
+    // Qt's own options are QApplication's: taken, never refused as unknown.
+    QTest::newRow("Qt's options with ours") << QStringList{"-platform", "offscreen", "-reverse", "--version"} << true
+                                            << QStringList{ProductVersion};
+    QTest::newRow("Qt's option with =") << QStringList{"-style=fusion", "--help"} << true << allOptions;
+    QTest::newRow("unknown after Qt's option") << QStringList{"-style", "fusion", "--frobnicate"} << false
+                                               << QStringList{"--frobnicate"};
+    QTest::newRow("Qt's option's value is not ours") << QStringList{"--platform", "offscreen", "--version"} << true
+                                                     << QStringList{ProductVersion};
 }
 
 void TestStartup::commandLineOptions()

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QHash>
 #include <QStringList>
 #include <cstdio>
 #include <functional>
@@ -54,6 +55,46 @@ int printHelp()
     return 0;
 }
 
+// Qt's own options, which QApplication takes itself (QGuiApplication's,
+// QApplication's and the X11 platform's); true: a value follows unless given
+// with "=".
+const QHash<QString, bool> &qtOptions()
+{
+    static const QHash<QString, bool> options{
+        {QStringLiteral("platform"), true},      {QStringLiteral("platformpluginpath"), true},
+        {QStringLiteral("platformtheme"), true}, {QStringLiteral("plugin"), true},
+        {QStringLiteral("qmljsdebugger"), true}, {QStringLiteral("qwindowgeometry"), true},
+        {QStringLiteral("qwindowicon"), true},   {QStringLiteral("qwindowtitle"), true},
+        {QStringLiteral("session"), true},       {QStringLiteral("style"), true},
+        {QStringLiteral("stylesheet"), true},    {QStringLiteral("display"), true},
+        {QStringLiteral("geometry"), true},      {QStringLiteral("name"), true},
+        {QStringLiteral("title"), true},         {QStringLiteral("visual"), true},
+        {QStringLiteral("reverse"), false},      {QStringLiteral("widgetcount"), false},
+        {QStringLiteral("nograb"), false},       {QStringLiteral("dograb"), false},
+        {QStringLiteral("sync"), false},
+    };
+    return options;
+}
+
+// The arguments left once Qt's own options (and their values) are taken out.
+QStringList withoutQtOptions(const QStringList &args)
+{
+    QStringList rest;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString &a = args.at(i);
+        const QString name = a.startsWith(QLatin1String("--")) ? a.mid(2) : a.startsWith(u'-') ? a.mid(1) : QString();
+        const qsizetype eq = name.indexOf(u'=');
+        const auto option = qtOptions().constFind(eq < 0 ? name : name.left(eq));
+        if (name.isEmpty() || option == qtOptions().constEnd()) {
+            rest << a;
+            continue;
+        }
+        if (*option && eq < 0)
+            ++i;   // its value
+    }
+    return rest;
+}
+
 int refuse(const QString &why)
 {
     std::fprintf(stderr, "%s\n%s\n", qPrintable(why), qPrintable(QStringLiteral("用 qarvel-hr --help 查看可用的选项。")));
@@ -64,11 +105,17 @@ int refuse(const QString &why)
 
 int main(int argc, char *argv[])
 {
-    if (argc > 1) {
+    QStringList given;
+    for (int i = 1; i < argc; ++i)
+        given << QString::fromLocal8Bit(argv[i]);
+    // Qt's own options (-platform offscreen, -style fusion, -reverse) are
+    // QApplication's to take; only what remains is ours to run or refuse.
+    const QStringList ours = withoutQtOptions(given);
+    if (!ours.isEmpty()) {
         // No window is needed for an option; nothing is opened or created before it is known.
         QCoreApplication app(argc, argv);
         app.setApplicationName(QStringLiteral("qarvel-hr"));
-        const QStringList args = app.arguments().mid(1);
+        const QStringList &args = ours;
         for (const CommandOption &o : commandOptions()) {
             if (args.first() != o.name)
                 continue;
