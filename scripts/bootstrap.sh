@@ -15,7 +15,7 @@ QARVEL_PACKAGES=(
     libxlsxwriter-dev libfreexl-dev libminizip-dev libsodium-dev
     libkainjow-mustache-dev zlib1g-dev poppler-utils
     xvfb xauth fonts-noto-cjk fonts-arphic-uming fonts-wqy-microhei
-    qt6-translations-l10n imagemagick xdg-utils
+    qt6-translations-l10n xdg-utils
 )
 
 # Repo root from this file's own location, so any current directory works.
