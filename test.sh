@@ -5,7 +5,7 @@
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-bash "$ROOT/scripts/bootstrap.sh"
+QARVEL_WITH_TEST_TOOLS=1 bash "$ROOT/scripts/bootstrap.sh"
 
 PGBIN=/usr/lib/postgresql/15/bin
 for tool in initdb pg_ctl pg_isready; do

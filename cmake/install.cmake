@@ -20,12 +20,18 @@ install(FILES ${PROJECT_SOURCE_DIR}/resources/icons/qarvel-hr.svg
 # What Debian asks of every package: the machine-readable copyright (naming
 # the third-party data built into the program) and the changelog.
 install(FILES ${PROJECT_SOURCE_DIR}/dist/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The changelog and the manual page go in compressed, as Debian asks.
 set(QARVEL_CHANGELOG_GZ ${CMAKE_BINARY_DIR}/changelog.gz)
+set(QARVEL_MANPAGE_GZ ${CMAKE_BINARY_DIR}/qarvel-hr.1.gz)
 add_custom_command(OUTPUT ${QARVEL_CHANGELOG_GZ}
-                   COMMAND gzip -9n -c ${PROJECT_SOURCE_DIR}/resources/whatisnew.txt > ${QARVEL_CHANGELOG_GZ}
-                   DEPENDS ${PROJECT_SOURCE_DIR}/resources/whatisnew.txt VERBATIM)
-add_custom_target(qarvel-changelog ALL DEPENDS ${QARVEL_CHANGELOG_GZ})
+                   COMMAND gzip -9n -c ${PROJECT_SOURCE_DIR}/dist/changelog > ${QARVEL_CHANGELOG_GZ}
+                   DEPENDS ${PROJECT_SOURCE_DIR}/dist/changelog VERBATIM)
+add_custom_command(OUTPUT ${QARVEL_MANPAGE_GZ}
+                   COMMAND gzip -9n -c ${PROJECT_SOURCE_DIR}/dist/qarvel-hr.1 > ${QARVEL_MANPAGE_GZ}
+                   DEPENDS ${PROJECT_SOURCE_DIR}/dist/qarvel-hr.1 VERBATIM)
+add_custom_target(qarvel-docs ALL DEPENDS ${QARVEL_CHANGELOG_GZ} ${QARVEL_MANPAGE_GZ})
 install(FILES ${QARVEL_CHANGELOG_GZ} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${QARVEL_MANPAGE_GZ} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 # A Debian package: cpack -G DEB in the build folder.
 set(CPACK_PACKAGE_NAME qarvel-hr)

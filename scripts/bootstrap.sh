@@ -13,10 +13,15 @@ QARVEL_PACKAGES=(
     sqlite3 libsqlite3-dev postgresql libpq-dev
     qt6-charts-dev libqt6opengl6-dev libxkbcommon-dev libgl-dev
     libxlsxwriter-dev libfreexl-dev libminizip-dev libsodium-dev
-    libkainjow-mustache-dev zlib1g-dev poppler-utils
+    libkainjow-mustache-dev zlib1g-dev
     xvfb xauth fonts-noto-cjk fonts-arphic-uming fonts-wqy-microhei
     qt6-translations-l10n xdg-utils
 )
+# What only the tests use: reading PDFs back, checking the Debian package.
+# test.sh asks for them with QARVEL_WITH_TEST_TOOLS=1.
+if [[ "${QARVEL_WITH_TEST_TOOLS:-0}" == 1 ]]; then
+    QARVEL_PACKAGES+=(poppler-utils lintian desktop-file-utils appstream)
+fi
 
 # Repo root from this file's own location, so any current directory works.
 QARVEL_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
