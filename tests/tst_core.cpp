@@ -31,6 +31,8 @@ private slots:
     void settingsFromConfig();
     void messageSeam();
     void qtDialogsInChinese();
+    void programLocale_data();
+    void programLocale();
     void sizeRefusals_data();
     void sizeRefusals();
     void sizeRefusalTexts_data();
@@ -184,6 +186,35 @@ void TestCore::qtDialogsInChinese()
     QCOMPARE(QCoreApplication::translate("QFileDialog", "File &name:"), QStringLiteral("文件名称(&N)："));
     QCOMPARE(QCoreApplication::translate("QPrintDialog", "Print"), QStringLiteral("打印"));
     QVERIFY(!QCoreApplication::translate("QLineEdit", "&Undo").contains(QStringLiteral("Undo")));
+}
+
+void TestCore::programLocale_data()
+{
+    QTest::addColumn<QString>("system");
+    QTest::addColumn<QString>("used");
+    const QString china = QStringLiteral("zh_CN");
+    QTest::newRow("C") << QStringLiteral("C") << china;
+    QTest::newRow("C.UTF-8") << QStringLiteral("C.UTF-8") << china;
+    QTest::newRow("POSIX") << QStringLiteral("POSIX") << china;
+    QTest::newRow("en_US") << QStringLiteral("en_US.UTF-8") << china;
+    QTest::newRow("en_GB") << QStringLiteral("en_GB") << china;
+    QTest::newRow("de_DE") << QStringLiteral("de_DE") << china;
+    QTest::newRow("ja_JP") << QStringLiteral("ja_JP") << china;
+    QTest::newRow("zh_CN kept") << QStringLiteral("zh_CN.UTF-8") << china;
+    QTest::newRow("zh_TW kept") << QStringLiteral("zh_TW") << QStringLiteral("zh_TW");
+    QTest::newRow("zh_HK kept") << QStringLiteral("zh_HK") << QStringLiteral("zh_HK");
+    QTest::newRow("zh_SG kept") << QStringLiteral("zh_SG") << QStringLiteral("zh_SG");
+}
+
+void TestCore::programLocale()
+{
+    QFETCH(QString, system);
+    QFETCH(QString, used);
+    const QLocale locale = ProgramLocale(QLocale(system));
+    QCOMPARE(locale.name(), used);
+    // What the file dialog's date column and the number boxes show.
+    QCOMPARE(locale.language(), QLocale::Chinese);
+    QVERIFY(!locale.toString(QDate(2024, 12, 13), QLocale::ShortFormat).contains(QStringLiteral("Dec")));
 }
 
 void TestCore::sizeRefusals_data()

@@ -34,6 +34,7 @@
 #include <QPrinter>
 #include <QPointer>
 #include <QProcess>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QLabel>
 #include <QRegularExpression>
@@ -93,6 +94,25 @@ public:
 
 private:
     QTemporaryDir m_dir;
+};
+
+// An installed program for one test: the shipped templates in the program
+// folder's Qr/, the user's own in a folder apart.
+class InstalledFolders : public ProgramFolder
+{
+public:
+    InstalledFolders() { AppPaths::setUserReportDir(m_user.path()); }
+    ~InstalledFolders() { AppPaths::setUserReportDir(QString()); }
+    QString userQr() const { return m_user.path() + u'/'; }
+    QString userPath(const QString &name) const { return userQr() + name + QStringLiteral(".html"); }
+    void writeUser(const QString &name, const QString &text) const { QVERIFY(writeText(userPath(name), text)); }
+    void writeUserPartial(const QString &name, const QString &text) const
+    {
+        QVERIFY(writeText(userQr() + QStringLiteral("partials/") + name + QStringLiteral(".html"), text));
+    }
+
+private:
+    QTemporaryDir m_user;
 };
 
 RenderedReport renderText(const QString &text, const ReportData &data, const QString &path = QStringLiteral("/nowhere/t.html"))
@@ -191,6 +211,12 @@ private slots:
     void designerAsksBeforeLosingChanges();
     void designerInsertsTags();
     void reportManager();
+    void userTemplateLookup_data();
+    void userTemplateLookup();
+    void userAndShippedPartials();
+    void designerSavesIntoTheUserFolder();
+    void reportManagerRestoresDefault();
+    void unchangedUserCopiesAreDropped();
 
     // Shipped templates.
     void shippedTemplates_data();
@@ -997,6 +1023,186 @@ void TestReport::reportManager()
     QVERIFY(!ShowMainReport(nullptr, QStringLiteral("frEmpXianqing"), employees(0, -1)));
     QVERIFY(ShowMainReport(nullptr, QStringLiteral("frEmpList"), employees(2, 0)));   // missing: an empty report
     QCOMPARE(modal.shown().size(), 3);
+}
+
+void TestReport::userTemplateLookup_data()
+{
+    // Empty: no such file in that folder.
+    QTest::addColumn<QString>("shipped");
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<bool>("fromUser");
+    QTest::addColumn<QString>("read");
+    QTest::newRow("shipped only") << QStringLiteral("<p>shipped</p>") << QString() << false << QStringLiteral("<p>shipped</p>");
+    QTest::newRow("user copy wins") << QStringLiteral("<p>shipped</p>") << QStringLiteral("<p>mine</p>") << true
+                                    << QStringLiteral("<p>mine</p>");
+    QTest::newRow("no longer shipped") << QString() << QStringLiteral("<p>mine</p>") << true << QStringLiteral("<p>mine</p>");
+    QTest::newRow("neither") << QString() << QString() << false << QString();
+}
+
+void TestReport::userTemplateLookup()
+{
+    QFETCH(QString, shipped);
+    QFETCH(QString, user);
+    QFETCH(bool, fromUser);
+    QFETCH(QString, read);
+    InstalledFolders folders;
+    const QString name = QStringLiteral("frList");
+    if (!shipped.isEmpty())
+        folders.write(name, shipped);
+    if (!user.isEmpty())
+        folders.writeUser(name, user);
+
+    QCOMPARE(ReportTemplate::pathOf(name), fromUser ? folders.userPath(name) : folders.templatePath(name));
+    QCOMPARE(ReportTemplate::userPathOf(name), folders.userPath(name));
+    QCOMPARE(ReportTemplate::hasUserCopy(name), fromUser);
+    const ReportTemplate t = ReportTemplate::fromFile(ReportTemplate::pathOf(name));
+    QCOMPARE(t.exists(), !read.isEmpty());
+    QCOMPARE(t.source(), read);
+
+    // Putting the default back leaves the shipped template, and never deletes it.
+    QVERIFY(ReportTemplate::restoreDefault(name));
+    QVERIFY(!ReportTemplate::hasUserCopy(name));
+    QVERIFY(!QFile::exists(folders.userPath(name)));
+    QCOMPARE(QFile::exists(folders.templatePath(name)), !shipped.isEmpty());
+    QCOMPARE(ReportTemplate::fromFile(ReportTemplate::pathOf(name)).source(), shipped);
+}
+
+void TestReport::userAndShippedPartials()
+{
+    InstalledFolders folders;
+    folders.writePartial(QStringLiteral("head"), QStringLiteral("S"));
+    folders.writePartial(QStringLiteral("tail"), QStringLiteral("T"));
+    folders.write(QStringLiteral("a"), QStringLiteral("{{> head}}{{> tail}}"));
+    folders.writeUser(QStringLiteral("b"), QStringLiteral("U{{> head}}{{> tail}}"));
+    const auto render = [](const QString &name) {
+        const ReportTemplate t = ReportTemplate::fromFile(ReportTemplate::pathOf(name));
+        const RenderedReport r = ReportRenderer::render(t, codeList(1), PrintDay);
+        return r.ok() ? r.html : r.error.text();
+    };
+    // The user's template finds the shipped partials it does not have.
+    QCOMPARE(render(QStringLiteral("b")), QStringLiteral("UST"));
+    // A partial of the user's own wins for his templates and the shipped ones alike.
+    folders.writeUserPartial(QStringLiteral("head"), QStringLiteral("P"));
+    QCOMPARE(render(QStringLiteral("b")), QStringLiteral("UPT"));
+    QCOMPARE(render(QStringLiteral("a")), QStringLiteral("PT"));
+    // The designer offers the partials of both folders once each.
+    folders.writeUserPartial(QStringLiteral("mine"), QStringLiteral("M"));
+    QCOMPARE(ReportTemplate::partialNames(folders.userPath(QStringLiteral("b"))),
+             (QStringList{QStringLiteral("head"), QStringLiteral("mine"), QStringLiteral("tail")}));
+}
+
+void TestReport::designerSavesIntoTheUserFolder()
+{
+    InstalledFolders folders;
+    const QString name = QStringLiteral("frList");
+    folders.write(name, ListTemplate);
+    MessageSpy spy;
+    ModalRecorder modal([&](QDialog *d) {
+        auto *designer = qobject_cast<ReportDesigner *>(d);
+        QVERIFY(designer);
+        QCOMPARE(designer->templatePath(), folders.userPath(name));
+        QCOMPARE(designer->sourceText(), ListTemplate);   // starts from the shipped one
+        QVERIFY(!designer->isModified());
+        QVERIFY(designer->lastError().isNull());
+    });
+    // Looking without changing leaves no copy behind.
+    DesignReport(name, codeList(2));
+    QVERIFY(!QFile::exists(folders.userPath(name)));
+
+    ReportDesigner designer(ReportTemplate::userPathOf(name), codeList(2));
+    designer.setSourceText(QStringLiteral("<p>mine {{frxDM_count}}</p>"));
+    QVERIFY(designer.btnSaveClick());
+    QCOMPARE(readText(folders.userPath(name)), QStringLiteral("<p>mine {{frxDM_count}}</p>"));
+    QCOMPARE(readText(folders.templatePath(name)), ListTemplate);   // the shipped file is never written
+    QCOMPARE(ReportTemplate::pathOf(name), folders.userPath(name));
+    // 恢复 after the copy is gone goes back to the shipped text.
+    QVERIFY(ReportTemplate::restoreDefault(name));
+    designer.btnRevertClick();
+    QCOMPARE(designer.sourceText(), ListTemplate);
+    QVERIFY(spy.messages().isEmpty());
+}
+
+void TestReport::reportManagerRestoresDefault()
+{
+    InstalledFolders folders;
+    const QString name = QStringLiteral("frEmpXianqing");
+    folders.write(name, QStringLiteral("<p>shipped</p>"));
+    QString shownText;
+    ModalRecorder modal([&](QDialog *d) {
+        if (auto *preview = qobject_cast<ReportPreview *>(d))
+            shownText = preview->document()->pageText(0);
+        else if (auto *designer = qobject_cast<ReportDesigner *>(d)) {
+            designer->setSourceText(QStringLiteral("<p>changed</p>"));
+            QVERIFY(designer->btnSaveClick());
+        }
+    });
+    MessageSpy spy;
+    const ReportData data = ReportData::forMainWindow(
+        ReportDataSource::fromRows(ReportData::MainSource, {QStringLiteral("F_code")}, {{QStringLiteral("E1")}}, 0), {});
+    TFrmReportGl window(data);
+    auto *restore = window.findChild<QPushButton *>(QStringLiteral("btnRestoreDefault"));
+    QVERIFY(restore);
+    QCOMPARE(restore->text(), QStringLiteral("恢复默认模板"));
+    QVERIFY(!restore->isEnabled());   // nothing chosen
+    window.list()->setCurrentRow(0);
+    QVERIFY(!restore->isEnabled());   // no copy of the user's
+
+    window.Button3Click();   // the designer saves a changed copy
+    QVERIFY(restore->isEnabled());
+    window.Button4Click();
+    QCOMPARE(shownText, QStringLiteral("changed"));
+    window.list()->setCurrentRow(1);   // frEmpList: no copy
+    QVERIFY(!restore->isEnabled());
+    window.list()->setCurrentRow(0);
+    QVERIFY(restore->isEnabled());
+
+    spy.answer(MessNo);
+    window.btnRestoreDefaultClick();
+    QCOMPARE(spy.lastStyle(), int(MessQuestion));
+    QVERIFY(spy.lastDefaultsToNo());
+    QVERIFY(spy.last().contains(QStringLiteral("当前员工档案报表")));
+    QVERIFY(QFile::exists(folders.userPath(name)));
+
+    spy.answer(MessYes);
+    window.btnRestoreDefaultClick();
+    QVERIFY(!QFile::exists(folders.userPath(name)));
+    QCOMPARE(readText(folders.templatePath(name)), QStringLiteral("<p>shipped</p>"));
+    QVERIFY(!restore->isEnabled());
+    window.Button4Click();
+    QCOMPARE(shownText, QStringLiteral("shipped"));
+    QCOMPARE(spy.messages().size(), 2);
+}
+
+void TestReport::unchangedUserCopiesAreDropped()
+{
+    {
+        InstalledFolders folders;
+        folders.write(QStringLiteral("same"), QStringLiteral("<p>x</p>"));
+        folders.writeUser(QStringLiteral("same"), QStringLiteral("<p>x</p>"));
+        folders.write(QStringLiteral("changed"), QStringLiteral("<p>x</p>"));
+        folders.writeUser(QStringLiteral("changed"), QStringLiteral("<p>y</p>"));
+        folders.writeUser(QStringLiteral("own"), QStringLiteral("<p>x</p>"));
+        folders.writePartial(QStringLiteral("head"), QStringLiteral("h"));
+        folders.writeUserPartial(QStringLiteral("head"), QStringLiteral("h"));
+        QCOMPARE(AppPaths::dropUnchangedUserReports(), 2);
+        QVERIFY(!QFile::exists(folders.userPath(QStringLiteral("same"))));
+        QVERIFY(!QFile::exists(folders.userQr() + QStringLiteral("partials/head.html")));
+        QCOMPARE(readText(folders.userPath(QStringLiteral("changed"))), QStringLiteral("<p>y</p>"));
+        QVERIFY(QFile::exists(folders.userPath(QStringLiteral("own"))));
+        QVERIFY(QFile::exists(folders.templatePath(QStringLiteral("same"))));
+    }
+    // Run from the build folder the templates beside the program are the
+    // shipped ones and the user's at once: nothing is removed or restorable.
+    ProgramFolder folder;
+    folder.write(QStringLiteral("frEmpList"), QStringLiteral("<p>x</p>"));
+    QCOMPARE(AppPaths::dropUnchangedUserReports(), 0);
+    QVERIFY(!ReportTemplate::hasUserCopy(QStringLiteral("frEmpList")));
+    QVERIFY(ReportTemplate::restoreDefault(QStringLiteral("frEmpList")));
+    QCOMPARE(readText(folder.templatePath(QStringLiteral("frEmpList"))), QStringLiteral("<p>x</p>"));
+    TFrmReportGl window(ReportData::forMainWindow(
+        ReportDataSource::fromRows(ReportData::MainSource, {QStringLiteral("F_code")}, {{QStringLiteral("E1")}}, 0), {}));
+    window.list()->setCurrentRow(1);
+    QVERIFY(!window.findChild<QPushButton *>(QStringLiteral("btnRestoreDefault"))->isEnabled());
 }
 
 namespace {

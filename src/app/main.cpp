@@ -1,6 +1,7 @@
 #include "admin/postcodeloader.h"
 #include "app/startup.h"
 #include "base/globals.h"
+#include "base/qttranslations.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -129,6 +130,7 @@ int main(int argc, char *argv[])
         return refuse(QStringLiteral("未知的选项：%1").arg(args.first()));
     }
 
+    UseProgramLocale();
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("qarvel-hr"));
     app.setOrganizationName(QStringLiteral("Qarvel"));

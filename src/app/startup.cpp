@@ -33,7 +33,8 @@ int RunProgram(QApplication &app)
 {
     InstallMessageBoxHandler();
     LoadQtTranslations(app);
-    AppPaths::prepareReportDir();
+    // Copies equal to the shipped templates would hide the fixes of later updates.
+    AppPaths::dropUnchangedUserReports();
     QIcon icon;
     for (const char *size : {"48x48", "128x128", "256x256"})
         icon.addFile(AppPaths::resourceDir() + QStringLiteral("icons/%1/qarvel-hr.png").arg(QLatin1String(size)));

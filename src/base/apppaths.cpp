@@ -16,6 +16,12 @@ QString &overrideDir()
     return dir;
 }
 
+QString &overrideUserReportDir()
+{
+    static QString dir;
+    return dir;
+}
+
 QString withSlash(QString dir)
 {
     if (!dir.endsWith(u'/'))
@@ -60,29 +66,66 @@ QString resourceDir()
     return installed() ? withSlash(QDir::cleanPath(programDir() + QStringLiteral("../share/qarvel-hr"))) : programDir();
 }
 
-QString reportDir()
+QString shippedReportDir()
 {
-    return installed() ? userFolder(QStandardPaths::AppDataLocation) + QStringLiteral("Qr/")
-                       : programDir() + QStringLiteral("Qr/");
+    return resourceDir() + QStringLiteral("Qr/");
 }
 
-bool prepareReportDir()
+QString reportDir()
 {
-    if (!installed())
+    if (!overrideUserReportDir().isEmpty())
+        return overrideUserReportDir();
+    return installed() ? userFolder(QStandardPaths::AppDataLocation) + QStringLiteral("Qr/") : shippedReportDir();
+}
+
+void setUserReportDir(const QString &dir)
+{
+    overrideUserReportDir() = dir.isEmpty() ? QString() : withSlash(QDir::cleanPath(dir));
+}
+
+QString reportFile(const QString &relative)
+{
+    const QString user = reportDir() + relative;
+    if (QFileInfo::exists(user))
+        return user;
+    return shippedReportDir() + relative;
+}
+
+bool hasUserReport(const QString &relative)
+{
+    // Run from the build folder the user's folder is the shipped one: nothing to tell apart.
+    if (QDir(reportDir()) == QDir(shippedReportDir()))
+        return false;
+    return QFileInfo::exists(reportDir() + relative);
+}
+
+bool removeUserReport(const QString &relative)
+{
+    if (!hasUserReport(relative))
         return true;
-    const QString from = resourceDir() + QStringLiteral("Qr/");
-    const QString to = reportDir();
-    bool ok = true;
-    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
+    return QFile::remove(reportDir() + relative);
+}
+
+int dropUnchangedUserReports()
+{
+    const QString user = reportDir();
+    const QString shipped = shippedReportDir();
+    if (QDir(user) == QDir(shipped))
+        return 0;
+    int dropped = 0;
+    QDirIterator it(user, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
-        const QString source = it.next();
-        const QString target = to + source.mid(from.size());
-        if (QFileInfo::exists(target))
+        const QString own = it.next();
+        QFile mine(own);
+        QFile theirs(shipped + own.mid(user.size()));
+        if (!theirs.open(QIODevice::ReadOnly) || !mine.open(QIODevice::ReadOnly) || mine.size() != theirs.size())
             continue;
-        ok = QDir().mkpath(QFileInfo(target).absolutePath()) && QFile::copy(source, target) && ok;
-        QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
+        const bool same = mine.readAll() == theirs.readAll();
+        mine.close();
+        if (same && QFile::remove(own))
+            ++dropped;
     }
-    return ok;
+    return dropped;
 }
 
 QString configFile()

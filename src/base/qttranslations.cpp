@@ -4,6 +4,7 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
+#include <QtGlobal>
 
 bool LoadQtTranslations(QCoreApplication &app)
 {
@@ -22,4 +23,32 @@ bool LoadQtTranslations(QCoreApplication &app)
         }
     }
     return any;
+}
+
+QLocale ProgramLocale(const QLocale &system)
+{
+    if (system.language() == QLocale::Chinese)
+        return system;
+    return QLocale(QLocale::Chinese, QLocale::China);
+}
+
+void UseProgramLocale()
+{
+    // Qt builds its system locale once, from these variables, at its first
+    // use; asking QLocale::system() here would fix it before the change.
+    const QByteArray all = qgetenv("LC_ALL");
+    QByteArray name = all.isEmpty() ? qgetenv("LC_NUMERIC") : all;
+    if (name.isEmpty())
+        name = qgetenv("LANG");
+    const QLocale system(QString::fromLatin1(name.isEmpty() ? QByteArray("C") : name));
+    const QLocale wanted = ProgramLocale(system);
+    if (wanted == system)
+        return;
+    qputenv("LC_ALL", wanted.name().toLatin1() + ".UTF-8");
+    QLocale::system();   // read now, while the variable says Chinese
+    if (all.isNull())
+        qunsetenv("LC_ALL");
+    else
+        qputenv("LC_ALL", all);
+    QLocale::setDefault(wanted);
 }

@@ -169,14 +169,11 @@ void ReportDesigner::buildFieldTree()
     addItem(system, QStringLiteral("pageHeader  页眉"), sectionTag(QStringLiteral("pageHeader")));
     addItem(system, QStringLiteral("pageFooter  页脚"), sectionTag(QStringLiteral("pageFooter")));
 
-    const QDir partials(QFileInfo(m_path).absolutePath() + QStringLiteral("/partials"));
-    const QStringList files = partials.entryList({QStringLiteral("*.html")}, QDir::Files, QDir::Name);
-    if (!files.isEmpty()) {
+    const QStringList partials = ReportTemplate::partialNames(m_path);
+    if (!partials.isEmpty()) {
         auto *shared = new QTreeWidgetItem(tvFields, QStringList{QStringLiteral("公共部分")});
-        for (const QString &f : files) {
-            const QString name = QFileInfo(f).completeBaseName();
+        for (const QString &name : partials)
             addItem(shared, name, QStringLiteral("{{> %1}}").arg(name));
-        }
     }
 }
 
@@ -198,7 +195,7 @@ bool ReportDesigner::isModified() const
 void ReportDesigner::loadFile()
 {
     m_saved.clear();
-    QFile f(m_path);
+    QFile f(ReportTemplate::sourceOf(m_path));
     if (f.open(QIODevice::ReadOnly)) {
         m_saved = QString::fromUtf8(f.readAll());
         if (m_saved.startsWith(QChar(0xFEFF)))

@@ -19,8 +19,9 @@ class ReportPageView;
 // fields and the variables (a double-click puts the tag at the cursor), and
 // a live preview beside it over the report's data. A template that does not
 // parse shows its error and where it is; the preview keeps the last good
-// version. 保存 writes the file (creating it, and its folder, when missing),
-// 恢复 goes back to the file.
+// version. The designer works on the path it is given: while that file does
+// not exist it starts from the shipped template of that name. 保存 writes the
+// path (creating it, and its folder, when missing), 恢复 goes back to the file.
 class ReportDesigner : public QDialog
 {
     Q_OBJECT

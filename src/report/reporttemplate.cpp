@@ -2,6 +2,7 @@
 
 #include "base/apppaths.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -31,9 +32,71 @@ bool isPageSection(const QString &name)
 
 } // namespace
 
+namespace {
+
+QString fileOfName(const QString &name)
+{
+    return name + QStringLiteral(".html");
+}
+
+// The part of `path` below Qr/ when it lies in the user's or the shipped
+// report folder; null otherwise (a template somewhere else, as in tests).
+QString relativeToReports(const QString &path)
+{
+    const QString abs = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    for (const QString &dir : {AppPaths::reportDir(), AppPaths::shippedReportDir()}) {
+        const QString base = QDir::cleanPath(QFileInfo(dir).absoluteFilePath()) + u'/';
+        if (abs.startsWith(base))
+            return abs.mid(base.size());
+    }
+    return QString();
+}
+
+} // namespace
+
 QString ReportTemplate::pathOf(const QString &name)
 {
-    return AppPaths::reportDir() + name + QStringLiteral(".html");
+    return AppPaths::reportFile(fileOfName(name));
+}
+
+QString ReportTemplate::userPathOf(const QString &name)
+{
+    return AppPaths::reportDir() + fileOfName(name);
+}
+
+QString ReportTemplate::sourceOf(const QString &path)
+{
+    if (QFileInfo::exists(path))
+        return path;
+    const QString relative = relativeToReports(path);
+    return relative.isNull() ? path : AppPaths::reportFile(relative);
+}
+
+QStringList ReportTemplate::partialNames(const QString &path)
+{
+    QStringList folders{QFileInfo(path).absolutePath() + QStringLiteral("/partials")};
+    if (!relativeToReports(path).isNull())
+        folders = {AppPaths::reportDir() + QStringLiteral("partials"), AppPaths::shippedReportDir() + QStringLiteral("partials")};
+    QStringList names;
+    for (const QString &folder : std::as_const(folders)) {
+        for (const QString &f : QDir(folder).entryList({QStringLiteral("*.html")}, QDir::Files, QDir::Name)) {
+            const QString name = QFileInfo(f).completeBaseName();
+            if (!names.contains(name))
+                names << name;
+        }
+    }
+    names.sort();
+    return names;
+}
+
+bool ReportTemplate::hasUserCopy(const QString &name)
+{
+    return AppPaths::hasUserReport(fileOfName(name));
+}
+
+bool ReportTemplate::restoreDefault(const QString &name)
+{
+    return AppPaths::removeUserReport(fileOfName(name));
 }
 
 ReportTemplate ReportTemplate::fromFile(const QString &path)
@@ -71,9 +134,14 @@ QString ReportTemplate::fileName() const
     return QFileInfo(m_path).fileName();
 }
 
-QString ReportTemplate::partialDir() const
+QString ReportTemplate::partialPath(const QString &lname) const
 {
-    return QFileInfo(m_path).absolutePath() + QStringLiteral("/partials/");
+    const QString file = QStringLiteral("partials/") + lname + QStringLiteral(".html");
+    // A template of the report folders takes each partial from the user's
+    // folder when he has one there, else the shipped one.
+    if (!relativeToReports(m_path).isNull())
+        return AppPaths::reportFile(file);
+    return QFileInfo(m_path).absolutePath() + u'/' + file;
 }
 
 bool ReportTemplate::landscape() const
@@ -170,7 +238,7 @@ bool ReportTemplate::expand(int file, int depth, QStringList &stack)
                 m_error = errorInFile(file, open, QStringLiteral("公共部分“%1”嵌套过深或引用了自身").arg(name));
                 return false;
             }
-            QFile f(partialDir() + lname + QStringLiteral(".html"));
+            QFile f(partialPath(lname));
             if (!f.open(QIODevice::ReadOnly)) {
                 m_error = errorInFile(file, open,
                                       QStringLiteral("找不到公共部分“%1”（partials/%2.html）").arg(name, lname));

@@ -8,8 +8,9 @@
 #include <QStringList>
 #include <QVector>
 
-// A report template: Qr/{name}.html beside the program, HTML with Mustache
-// tags over the report's data sources and variables.
+// A report template: Qr/{name}.html, HTML with Mustache tags over the
+// report's data sources and variables. The user's copy of a template (the
+// designer's save) wins over the shipped one; so does a partial.
 //
 // Loading prepares the text for the Mustache engine: partials ({{> name}},
 // the file partials/name.html beside the template) are put in place, and tag
@@ -31,8 +32,21 @@ public:
 
     ReportTemplate() = default;
 
-    // Qr/{name}.html under the program folder.
+    // The file a template is read from: the user's Qr/{name}.html when there
+    // is one, else the shipped one.
     static QString pathOf(const QString &name);
+    // Where the designer saves a template: the user's Qr/{name}.html.
+    static QString userPathOf(const QString &name);
+    // The file the template at `path` is read from: itself when it exists,
+    // else, for one of the user's folder, the shipped one of that name.
+    static QString sourceOf(const QString &path);
+    // The partials a template at `path` can include, by name.
+    static QStringList partialNames(const QString &path);
+    // The user has a changed copy of the template of his own.
+    static bool hasUserCopy(const QString &name);
+    // Deletes the user's copy, so that the shipped template is read again.
+    // False when the copy cannot be removed.
+    static bool restoreDefault(const QString &name);
     static ReportTemplate fromFile(const QString &path);
     // A text not yet saved (the designer's); partials come from beside `path`.
     static ReportTemplate fromText(const QString &text, const QString &path);
@@ -77,7 +91,7 @@ private:
     void append(int file, qsizetype fileAt, const QString &text);
     ReportError errorInFile(int file, qsizetype fileAt, const QString &message) const;
     bool locate(qsizetype preparedPos, int *file, qsizetype *fileAt) const;
-    QString partialDir() const;
+    QString partialPath(const QString &lname) const;
 
     QString m_path;
     bool m_exists = false;

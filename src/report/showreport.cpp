@@ -37,7 +37,8 @@ bool preview(QWidget *parent, const QString &name, const ReportData &data)
 
 void design(QWidget *parent, const QString &name, const ReportData &data)
 {
-    ReportDesigner window(ReportTemplate::pathOf(name), data, parent);
+    // It shows the template in use and saves into the user's folder.
+    ReportDesigner window(ReportTemplate::userPathOf(name), data, parent);
     RunModal(&window);
 }
 

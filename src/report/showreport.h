@@ -10,7 +10,8 @@ class QWidget;
 
 // The report services of the data module: the "打印" and "设置" buttons of
 // the list windows, and the main window's own reports. Templates are
-// Qr/{name}.html beside the program; a missing one gives an empty report.
+// Qr/{name}.html (the user's copy, else the shipped one: ReportTemplate);
+// a missing one gives an empty report.
 // Windows are run through RunModal.
 
 // The print preview of a template over a list (frxDM). Nothing at all when

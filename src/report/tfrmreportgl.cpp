@@ -1,5 +1,7 @@
 #include "report/tfrmreportgl.h"
 
+#include "base/showmess.h"
+#include "report/reporttemplate.h"
 #include "report/showreport.h"
 
 #include <QHBoxLayout>
@@ -38,10 +40,14 @@ TFrmReportGl::TFrmReportGl(const ReportData &data, QWidget *parent)
     Button4->setObjectName(QStringLiteral("Button4"));
     auto *Button5 = new QPushButton(QStringLiteral("关闭"), this);
     Button5->setObjectName(QStringLiteral("Button5"));
+    btnRestoreDefault = new QPushButton(QStringLiteral("恢复默认模板"), this);
+    btnRestoreDefault->setObjectName(QStringLiteral("btnRestoreDefault"));
+    btnRestoreDefault->setToolTip(QStringLiteral("删除修改过的模板，改用程序自带的模板"));
 
     auto *buttons = new QVBoxLayout;
     buttons->addWidget(Button3);
     buttons->addWidget(Button4);
+    buttons->addWidget(btnRestoreDefault);
     buttons->addStretch(1);
     buttons->addWidget(Button5);
     auto *body = new QHBoxLayout;
@@ -54,7 +60,17 @@ TFrmReportGl::TFrmReportGl(const ReportData &data, QWidget *parent)
     connect(Button3, &QPushButton::clicked, this, &TFrmReportGl::Button3Click);
     connect(Button4, &QPushButton::clicked, this, &TFrmReportGl::Button4Click);
     connect(Button5, &QPushButton::clicked, this, &TFrmReportGl::Button5Click);
+    connect(btnRestoreDefault, &QPushButton::clicked, this, &TFrmReportGl::btnRestoreDefaultClick);
     connect(ListBox1, &QListWidget::itemDoubleClicked, this, &TFrmReportGl::Button4Click);
+    connect(ListBox1, &QListWidget::itemSelectionChanged, this, &TFrmReportGl::updateButtons);
+    connect(ListBox1, &QListWidget::currentRowChanged, this, &TFrmReportGl::updateButtons);
+    updateButtons();
+}
+
+void TFrmReportGl::updateButtons()
+{
+    const QString name = chosenTemplate();
+    btnRestoreDefault->setEnabled(!name.isEmpty() && ReportTemplate::hasUserCopy(name));
 }
 
 QString TFrmReportGl::chosenTemplate() const
@@ -70,6 +86,7 @@ void TFrmReportGl::Button3Click()
     const QString name = chosenTemplate();
     if (!name.isEmpty())
         DesignMainReport(this, name, m_data);
+    updateButtons();   // the designer may have saved a copy
 }
 
 void TFrmReportGl::Button4Click()
@@ -82,4 +99,18 @@ void TFrmReportGl::Button4Click()
 void TFrmReportGl::Button5Click()
 {
     accept();
+}
+
+void TFrmReportGl::btnRestoreDefaultClick()
+{
+    const QString name = chosenTemplate();
+    if (name.isEmpty() || !ReportTemplate::hasUserCopy(name))
+        return;
+    const QString caption = ListBox1->currentItem()->text();
+    if (ShowMess(QStringLiteral("确定要删除修改过的“%1”模板，恢复为默认模板吗？").arg(caption), MessQuestion | MessDefaultNo)
+        != MessYes)
+        return;
+    if (!ReportTemplate::restoreDefault(name))
+        ShowMess(QStringLiteral("无法删除修改过的报表模板：") + ReportTemplate::userPathOf(name), MessError);
+    updateButtons();
 }
