@@ -40,8 +40,10 @@ int main(int argc, char *argv[])
     }
     std::printf("ready\n");
     std::fflush(stdout);
+    // Holds the transaction until the test writes a line or closes the pipe.
     char line[16];
-    (void)std::fgets(line, sizeof line, stdin);
+    if (!std::fgets(line, sizeof line, stdin))
+        line[0] = '\0';
     q.exec(QStringLiteral("ROLLBACK"));
     q.finish();
     Database::close();
