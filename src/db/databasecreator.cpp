@@ -146,6 +146,8 @@ bool upgrade(const QSqlDatabase &db, int fromVersion, QString *error)
         UpgradeSteps::to5,
         UpgradeSteps::to6,
         UpgradeSteps::to7,
+        UpgradeSteps::to8,
+        UpgradeSteps::to9,
     };
     static_assert(std::size(steps) + 1 == Schema::CurrentVersion, "one upgrade step per version");
     return WriteTransaction::run(

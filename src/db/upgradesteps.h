@@ -12,4 +12,6 @@ bool to4(WriteTransaction &tx);   // reference data of the identity lookup
 bool to5(WriteTransaction &tx);   // the name search index, filled from the stored names
 bool to6(WriteTransaction &tx);   // the name index as keys with the pinyin initials; the employee tally
 bool to7(WriteTransaction &tx);   // the permits' expiry dates indexed for the expiry reminder
+bool to8(WriteTransaction &tx);   // labour-law dates: retirement category, contract-type kinds
+bool to9(WriteTransaction &tx);   // row versions, connected workstations, the audit trail
 } // namespace UpgradeSteps
