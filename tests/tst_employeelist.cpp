@@ -136,6 +136,24 @@ void TestEmployeeList::filters_data()
         row("item value with resigned", item, {"0102", "0202"});
         item.leftPage = 1;   // the tree page is shown: the item list does not filter
         row("item ignored on tree page", item, {"0101", "0102", "0201", "0202", "0301"});
+
+        // An emptied box beside the tree or the item list still drops the
+        // rows without a value, and the count agrees with the rows.
+        Filter emptied = search(6, QString());   // 籍贯, never written for 0201
+        emptied.leftPage = 1;
+        emptied.deptPath = Root;
+        row("emptied box, root node", emptied, {"0101", "0102", "0301"});
+        emptied.deptPath = Root + QStringLiteral("\\财务部二组");
+        row("emptied box, department of the unwritten only", emptied, {});
+        emptied.deptPath = Finance;
+        row("emptied box, department", emptied, {"0101", "0102"});
+        emptied.includeResigned = true;
+        emptied.deptPath = Root + QStringLiteral("\\人事部");
+        row("emptied box, department with resigned", emptied, {"0202", "0301"});
+        Filter emptiedItem = search(6, QStringLiteral("  "));
+        emptiedItem.itemKind = 2;   // 职务
+        emptiedItem.itemValue = QStringLiteral("会计");
+        row("emptied box, item value", emptiedItem, {"0101"});
     });
 }
 

@@ -86,6 +86,8 @@ private slots:
     void sumAndLocate();
     void readsOnByKey_data() { TestDatabase::addEngineColumn(); TestDatabase::addEngineRows(); }
     void readsOnByKey();
+    void locateFindsTheRowInEveryOrder_data();
+    void locateFindsTheRowInEveryOrder();
     void memoryStaysBounded();
     void failuresLeaveAnEmptyList_data() { TestDatabase::addEngineColumn(); TestDatabase::addEngineRows(); }
     void failuresLeaveAnEmptyList();
@@ -239,6 +241,63 @@ void TestPageModel::sumAndLocate()
     QCOMPARE(m.value(0, QStringLiteral("F_useFlag")).toBool(), false);
     QVERIFY(m.orderText().isEmpty());
     QCOMPARE(m.value(0, QStringLiteral("F_code")).toString(), QStringLiteral("E00000"));
+}
+
+void TestPageModel::locateFindsTheRowInEveryOrder_data()
+{
+    QTest::addColumn<DbEngine>("engine");
+    QTest::addColumn<QString>("baseOrder");   // the statement's own order
+    QTest::addColumn<QString>("orderText");   // a sort chosen on the list
+    TestDatabase::forEachEngine([](const QString &label, DbEngine engine) {
+        const QByteArray tag = label.toLatin1();
+        const auto row = [&](const char *name, const char *base, const char *order) {
+            QTest::addRow("%s %s", tag.constData(), name) << engine << QString::fromLatin1(base) << QString::fromLatin1(order);
+        };
+        row("key order", "F_ID", "");
+        row("base order by code", "F_code", "");
+        row("base order descending, nulls by the engine", "F_name desc", "");
+        row("name ascending, ties and NULLs", "F_ID", "f_name ASC,");
+        row("name descending, ties and NULLs", "F_ID", "f_name DESC,");
+        row("salary descending then name", "F_ID", "f_gongzi DESC,f_name ASC,");
+        row("key descending", "F_ID", "f_id DESC,");
+    });
+}
+
+// The row locate() answers is the row the list shows, whatever the order:
+// ties broken by the key, NULLs where the engine puts them, descending sorts.
+void TestPageModel::locateFindsTheRowInEveryOrder()
+{
+    OPEN_TEST_DATABASE(t);
+    QFETCH(QString, baseOrder);
+    QFETCH(QString, orderText);
+    QList<Person> people = makePeople(700);
+    QVERIFY(insertPeople(t, people));
+
+    SqlPageModel m;
+    ListQuery q = employeeList();
+    q.where += QStringLiteral("and F_gongZI <> :skip ");
+    q.values = {{QStringLiteral(":skip"), 300}};   // 300 is no salary: every row listed
+    q.baseOrder = baseOrder;
+    QVERIFY2(m.setQuery(q), qPrintable(m.lastError().text()));
+    if (!orderText.isEmpty())
+        QVERIFY2(m.setOrderText(orderText), qPrintable(m.lastError().text()));
+    QCOMPARE(m.rowCount(), people.size());
+
+    const QStringList ids = column(m, QStringLiteral("F_ID"));
+    for (int row : {0, 1, 6, 255, 256, 257, 349, 511, 698, 699}) {
+        const int id = ids.at(row).toInt();
+        QCOMPARE(m.locate(QStringLiteral("F_ID"), id), row);
+    }
+    QCOMPARE(m.locate(QStringLiteral("F_ID"), 999999), -1);
+
+    // A value several rows share: the first of them in list order.
+    const QStringList names = column(m, QStringLiteral("F_name"));
+    for (const QString &name : {QStringLiteral("王芳"), QStringLiteral("Zed"), QStringLiteral("ABC")}) {
+        const qsizetype first = std::find_if(names.cbegin(), names.cend(),
+                                             [&](const QString &n) { return n.compare(name, Qt::CaseInsensitive) == 0; })
+                                - names.cbegin();
+        QCOMPARE(m.locate(QStringLiteral("F_name"), name), int(first));
+    }
 }
 
 // In key order a page is read on from the previous page's last key: a

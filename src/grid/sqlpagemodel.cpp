@@ -1,6 +1,7 @@
 #include "grid/sqlpagemodel.h"
 
 #include "db/database.h"
+#include "db/sqldialect.h"
 #include "db/writetransaction.h"
 
 #include <QRegularExpression>
@@ -9,6 +10,7 @@
 #include <QSqlRecord>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -373,12 +375,126 @@ QVariant SqlPageModel::sum(const QString &field) const
     return result;
 }
 
+namespace {
+
+// One item of a list's order as the engine applies it.
+struct OrderItem {
+    QString field;      // as quoted for the outer query: x."F_code"
+    bool ascending = true;
+    bool nullsFirst = true;
+};
+
+} // namespace
+
 int SqlPageModel::locate(const QString &field, const QVariant &value) const
 {
     const int column = fieldIndex(field);
     if (column < 0 || m_rows == 0)
         return -1;
 
+    // The list's order as the engine applies it, each field once, ending with the key.
+    const bool sqlite = SqlDialect::of(database()).engine() == DbEngine::Sqlite;
+    QList<OrderItem> order;
+    const auto add = [&](const QString &name, bool ascending, std::optional<bool> nullsFirst) {
+        const int at = fieldIndex(name);
+        if (at < 0)
+            return;
+        const QString quotedField = QStringLiteral("x.") + quoted(m_fields.at(at));
+        for (const OrderItem &item : std::as_const(order)) {
+            if (item.field == quotedField)
+                return;   // already equal in every row compared further
+        }
+        // An engine's own placing of NULLs: SQLite takes them as the smallest value, PostgreSQL as the largest.
+        order.append({quotedField, ascending, nullsFirst.value_or(ascending == sqlite)});
+    };
+    for (const auto &[f, dir] : m_order)
+        add(f, dir == Qt::AscendingOrder, dir == Qt::AscendingOrder);
+    if (order.isEmpty() && !m_query.baseOrder.trimmed().isEmpty()) {
+        static const QRegularExpression blanks(QStringLiteral("\\s+"));
+        for (const QString &item : m_query.baseOrder.split(u',', Qt::SkipEmptyParts)) {
+            const QStringList parts = item.trimmed().split(blanks, Qt::SkipEmptyParts);
+            if (parts.isEmpty())
+                continue;
+            const bool ascending = parts.size() < 2 || parts.at(1).compare(QLatin1String("desc"), Qt::CaseInsensitive) != 0;
+            std::optional<bool> nullsFirst;
+            const int nulls = int(parts.indexOf(QRegularExpression(QStringLiteral("^nulls$"), QRegularExpression::CaseInsensitiveOption)));
+            if (nulls >= 0 && nulls + 1 < parts.size())
+                nullsFirst = parts.at(nulls + 1).compare(QLatin1String("first"), Qt::CaseInsensitive) == 0;
+            add(parts.at(0), ascending, nullsFirst);
+        }
+    }
+    if (fieldIndex(m_query.key) < 0)
+        return locateByNumbering(column, value);   // without the key the order is not total
+    add(m_query.key, true, std::nullopt);
+
+    QStringList over, picked;
+    for (const OrderItem &item : std::as_const(order)) {
+        over << item.field + (item.ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC"))
+                    + (item.nullsFirst ? QStringLiteral(" NULLS FIRST") : QStringLiteral(" NULLS LAST"));
+        picked << item.field;
+    }
+
+    // The first matching row's place in the order...
+    QSqlQuery q(database());
+    q.setForwardOnly(true);
+    if (!q.prepare(QStringLiteral("select %1 from (%2) x where x.%3 = :locateValue order by %4 limit 1")
+                       .arg(picked.join(QStringLiteral(", ")), m_query.selectText(), quoted(m_fields.at(column)),
+                            over.join(QStringLiteral(", "))))) {
+        m_error = q.lastError();
+        return -1;
+    }
+    BindValues(q, m_query.values);
+    q.bindValue(QStringLiteral(":locateValue"), value);
+    if (!q.exec()) {
+        m_error = q.lastError();
+        return -1;
+    }
+    if (!q.next())
+        return -1;
+    QVariantList target;
+    for (int i = 0; i < order.size(); ++i)
+        target << q.value(i);
+    q.finish();
+
+    // ...and its row is the number of rows before it: in key order a count
+    // over an index, where numbering every row would read the whole list.
+    QStringList before, equalSoFar;
+    QVariantMap bound = m_query.values;
+    for (int i = 0; i < order.size(); ++i) {
+        const OrderItem &item = order.at(i);
+        const QString param = QStringLiteral(":locateAt%1").arg(i);
+        QString earlier;
+        if (target.at(i).isNull()) {
+            if (!item.nullsFirst)
+                earlier = item.field + QStringLiteral(" is not null");
+        } else {
+            bound.insert(param, target.at(i));
+            earlier = QStringLiteral("%1 %2 %3").arg(item.field, item.ascending ? QStringLiteral("<") : QStringLiteral(">"), param);
+            if (item.nullsFirst)
+                earlier = QStringLiteral("(%1 is null or %2)").arg(item.field, earlier);
+        }
+        if (!earlier.isEmpty())
+            before << u'(' + QStringList(equalSoFar + QStringList{earlier}).join(QStringLiteral(" and ")) + u')';
+        equalSoFar << (target.at(i).isNull() ? item.field + QStringLiteral(" is null") : item.field + QStringLiteral(" = ") + param);
+    }
+    if (before.isEmpty())
+        return 0;
+    if (!q.prepare(QStringLiteral("select count(*) from (%1) x where %2").arg(m_query.selectText(), before.join(QStringLiteral(" or "))))) {
+        m_error = q.lastError();
+        return -1;
+    }
+    BindValues(q, bound);
+    if (!q.exec() || !q.next()) {
+        m_error = q.lastError();
+        return -1;
+    }
+    const int row = q.value(0).toInt();
+    q.finish();
+    return row;
+}
+
+int SqlPageModel::locateByNumbering(int column, const QVariant &value) const
+{
     // The engine numbers the rows in list order; only the answer comes back.
     QStringList items;
     for (const auto &[f, dir] : m_order) {

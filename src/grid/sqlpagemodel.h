@@ -91,6 +91,8 @@ private:
     bool keyOrder() const;
     // The key of the row before the page when the page can be read on from it; null otherwise.
     QVariant seekKey(int pageNo) const;
+    // locate() for a list whose key is not among its fields: every row numbered.
+    int locateByNumbering(int column, const QVariant &value) const;
 
     QSqlDatabase m_db;
     bool m_hasDb = false;

@@ -49,6 +49,22 @@ bool largeShare(const QString &countSql, const QVariantMap &values, bool include
     return q.value(0).toLongLong() * 50 >= q.value(1).toLongLong();
 }
 
+// An emptied search box keeps the rows whose column holds something.
+QString notNullCondition(const QString &field)
+{
+    return QStringLiteral("and %1 is not null ").arg(field);
+}
+
+// A count of the list without the emptied box's condition, less the rows
+// that condition drops: the running counts answer the first, and the rows
+// without a value are found through the column's index where it has one.
+QString lessTheEmpty(const QString &count, const ListQuery &q, const QString &field)
+{
+    QString where = q.where;
+    where.replace(notNullCondition(field), QStringLiteral("and %1 is null ").arg(field));
+    return QStringLiteral("select (%1) - (select count(*) from %2 %3)").arg(count, q.from, where);
+}
+
 // A contains-search; on the name it is a lookup among the name index's keys.
 // Answers the name parameter when the index took the search.
 // `mainList`: the main list's own statement, only ever read through its
@@ -59,6 +75,11 @@ bool largeShare(const QString &countSql, const QVariantMap &values, bool include
 QString addContains(const SqlDialect &dialect, ListQuery &q, const QString &field, const QString &typed,
                     std::optional<bool> resigned = std::nullopt, bool mainList = false, bool alone = false)
 {
+    if (typed.isEmpty()) {
+        // What '%%' keeps, without testing a pattern on every row.
+        q.where += notNullCondition(field);
+        return {};
+    }
     if (field.compare(QLatin1String("F_name"), Qt::CaseInsensitive) != 0 || !NameSearchIndex::answers(typed)) {
         q.andLike(field, LikePattern::contains(typed));
         return {};
@@ -164,14 +185,18 @@ ListQuery compose(const SqlDialect &dialect, const Filter &f)
     const std::optional<bool> resigned = f.includeResigned ? std::nullopt : std::optional<bool>(false);
     QString nameParam;
     const bool searched = f.searchColumn > 0 && f.searchColumn < searchColumns().size();
+    const QString searchField = searched ? QString::fromLatin1(searchColumns().at(f.searchColumn).field) : QString();
+    const QString typed = TypedText::singleLine(f.searchText).trimmed();
+    // An emptied box narrows the list only by the rows without a value: the
+    // list is read and counted as an unsearched one.
+    const bool emptied = searched && typed.isEmpty();
     if (searched) {
         // Whether the item list or the tree narrows the list too.
         QVariantMap scratch;
         const bool alone = f.leftPage == 0 ? f.itemValue.isEmpty() || f.itemKind < 0 || f.itemKind >= itemKinds().size()
                                            : DeptSubtreeCondition(dialect, QStringLiteral("F_dept"), f.deptPath, scratch).isEmpty();
         // An empty value still keeps only the rows whose column holds something.
-        nameParam = addContains(dialect, q, QString::fromLatin1(searchColumns().at(f.searchColumn).field),
-                                TypedText::singleLine(f.searchText).trimmed(), resigned, true, alone);
+        nameParam = addContains(dialect, q, searchField, typed, resigned, true, alone);
     }
     if (!f.includeResigned)
         q.where += QStringLiteral("and F_Useflag = false ");
@@ -185,7 +210,7 @@ ListQuery compose(const SqlDialect &dialect, const Filter &f)
     } else {
         deptParam = q.nextParam();
         // A unary plus keeps the column's collation and keeps its indexes out of the plan.
-        const bool walk = !searched && !f.includeResigned && walkDepartmentInKeyOrder(dialect, f.deptPath);
+        const bool walk = (!searched || emptied) && !f.includeResigned && walkDepartmentInKeyOrder(dialect, f.deptPath);
         q.where += DeptSubtreeCondition(dialect, walk ? QStringLiteral("+F_dept") : QStringLiteral("F_dept"), f.deptPath,
                                         q.values, deptParam)
                        .mid(1);
@@ -193,12 +218,14 @@ ListQuery compose(const SqlDialect &dialect, const Filter &f)
     // Counts that an index or the running counts answer without reading a row.
     if (!nameParam.isEmpty() && q.values.size() == conditions)
         q.countText = NameSearchIndex::countStatement(q.values.value(nameParam).toString(), nameParam, resigned);
-    else if (!searched && q.values.isEmpty())
+    else if ((!searched || emptied) && q.values.isEmpty())
         q.countText = EmployeeTally::countStatement(f.includeResigned);
-    else if (!searched && !f.includeResigned && !itemParam.isEmpty() && q.values.size() == 1)
+    else if ((!searched || emptied) && !f.includeResigned && !itemParam.isEmpty() && q.values.size() == 1)
         q.countText = EmployeeTally::itemCountStatement(QString::fromLatin1(itemKinds().at(f.itemKind).field), itemParam);
-    else if (!searched && !f.includeResigned && !deptParam.isEmpty() && q.values.size() == 2)
+    else if ((!searched || emptied) && !f.includeResigned && !deptParam.isEmpty() && q.values.size() == 2)
         q.countText = EmployeeTally::deptCountStatement(dialect, f.deptPath, q.values, deptParam);
+    if (emptied && !q.countText.isEmpty())
+        q.countText = lessTheEmpty(q.countText, q, searchField);
     return q;
 }
 
