@@ -218,6 +218,8 @@ private slots:
     void leavingFields();
     void untickedDatesReadBackUnticked();
     void salaryBox();
+    void salaryBoxRefusesNonsense_data();
+    void salaryBoxRefusesNonsense();
     void identityFillsBirthAndSex();
     void identityRefillsWhatItFilled_data();
     void identityRefillsWhatItFilled();
@@ -1104,6 +1106,44 @@ void TestEditor::salaryBox()
     EditorOn again(&dm, add.saved.first());
     again.editor.prepare(1);
     QCOMPARE(edit(&again.editor, "ceGongZi")->text(), QStringLiteral("￥12,345.50"));
+}
+
+void TestEditor::salaryBoxRefusesNonsense_data()
+{
+    // What the number parser takes but no salary is: not finite, or beyond
+    // what the column keeps to its fourth decimal.
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message");
+    const QString notNumber = QStringLiteral("基本工资必须是数字！");
+    const QString range = QStringLiteral("基本工资应在-99999999999.9999至99999999999.9999之间！");
+    QTest::newRow("nan") << "nan" << notNumber;
+    QTest::newRow("inf") << "inf" << range;
+    QTest::newRow("-inf") << "-inf" << range;
+    QTest::newRow("1e20") << "1e20" << range;
+    QTest::newRow("just beyond") << "￥100,000,000,000" << range;
+}
+
+void TestEditor::salaryBoxRefusesNonsense()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    TestDatabase t;
+    QVERIFY(t.ok());
+    TdmData dm;
+    MessageSpy spy;
+    EditorOn add(&dm, 0);
+    add.editor.prepare(0);
+    edit(&add.editor, "ceGongZi")->setText(typed);
+    fillAndSave(&add.editor, QStringLiteral("E32"), QStringLiteral("郑十"), false);
+    QCOMPARE(spy.texts(), QStringList{message});
+    QVERIFY(add.saved.isEmpty());
+    QCOMPARE(t.scalar(QStringLiteral("select count(*) from t_employee")).toInt(), 0);
+    // The largest amount the box keeps is saved as typed.
+    spy.clear();
+    edit(&add.editor, "ceGongZi")->setText(QStringLiteral("-99999999999.9999"));
+    add.editor.Button1Click();
+    QVERIFY2(spy.texts().isEmpty(), qPrintable(spy.texts().join(u'\n')));
+    QCOMPARE(t.scalar(QStringLiteral("select F_gongZI from t_employee")).toDouble(), -99999999999.9999);
 }
 
 void TestEditor::identityFillsBirthAndSex()

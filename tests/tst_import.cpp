@@ -18,6 +18,7 @@
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 #include <xlsxwriter.h>
 
 namespace {
@@ -108,6 +109,15 @@ private slots:
     void dates1904();
     void inlineStrings();
     void unreadableFiles();
+    void formulaResults();
+    void oddPackage();
+    void refusedFiles_data();
+    void refusedFiles();
+    void farColumnKeepsOnlyUsedColumns();
+    void longNumbersInTextColumns();
+    void nonsenseValues_data();
+    void nonsenseValues();
+    void brokenEncoding();
     void csvParsing();
     void numberTexts_data();
     void numberTexts();
@@ -133,6 +143,9 @@ private slots:
     void upgradeBringsReferenceData_data();
     void upgradeBringsReferenceData();
     void postcodeLoader();
+
+private:
+    QTemporaryDir m_generated;   // sheets written by the tests themselves
 };
 
 void TestImport::readers_data()
@@ -241,6 +254,236 @@ void TestImport::unreadableFiles()
         QVERIFY(!why.isEmpty());
         QVERIFY(book.sheets().isEmpty());
     }
+}
+
+void TestImport::formulaResults()
+{
+    // freexl reads formula cells as empty; their cached results come in by
+    // kind, dates by the cell's format, and a row of formulas only stays.
+    SheetBook book;
+    QString why;
+    QVERIFY2(book.load(Data + QStringLiteral("formulas.xls"), &why), qPrintable(why));
+    const SheetTable *t = book.sheet(QStringLiteral("公式"));
+    QVERIFY(t);
+    QCOMPARE(t->headers, QStringList({QStringLiteral("员工编号"), QStringLiteral("员工名称"), QStringLiteral("生日"),
+                                      QStringLiteral("基本工资"), QStringLiteral("备注"), QStringLiteral("参保否"),
+                                      QStringLiteral("工资卡号")}));
+    QCOMPARE(rowTexts(*t), QStringList({QStringLiteral("F-001|张三|1988-03-02|5200.5|#DIV/0!|TRUE|6.22202123456789e+18"),
+                                        QStringLiteral("F-002|李四|1990-12-31|6300|由公式算出|FALSE|")}));
+    QCOMPARE(t->rows.at(0).at(2).kind, SheetCell::Date);
+    QCOMPARE(t->rows.at(0).at(3).kind, SheetCell::Number);
+    QCOMPARE(t->rows.at(1).at(5).kind, SheetCell::Boolean);
+
+    // A text result the file does not hold is a problem naming its cell, never an empty value.
+    const SheetTable *lost = book.sheet(QStringLiteral("无结果"));
+    QVERIFY(lost);
+    QCOMPARE(lost->rows.at(0).at(1).kind, SheetCell::Formula);
+    const QList<ImportMappingRow> mapping = {
+        {QStringLiteral("F_code"), QStringLiteral("员工编号"), QString(), QStringLiteral("员工编号")},
+        {QStringLiteral("F_name"), QStringLiteral("员工名称"), QString(), QStringLiteral("员工名称")},
+    };
+    ImportPreview p;
+    p.setTarget(QStringLiteral("t_employee"), mapping);
+    QVERIFY(p.build(*lost));
+    QCOMPARE(problemKeys(p), QStringList{QStringLiteral("2 员工名称")});
+    QCOMPARE(p.problems().first().line(),
+             QStringLiteral("第2行“员工名称”：第B列是公式，无法读取其结果，请在Excel或WPS中打开文件，另存为.xlsx后再导入"));
+}
+
+void TestImport::oddPackage()
+{
+    // Parts outside xl/, found through the relationships; 1904 dates, rich
+    // text, kept blanks, phonetic runs, inline strings; an empty shared-string
+    // reference is an empty cell, and a formula saved without a result shows.
+    SheetBook book;
+    QString why;
+    QVERIFY2(book.load(Data + QStringLiteral("odd_package.xlsx"), &why), qPrintable(why));
+    QCOMPARE(book.sheetNames(), QStringList{QStringLiteral("名单")});
+    const SheetTable &t = book.sheets().first();
+    QCOMPARE(t.headers, QStringList({QStringLiteral("员工编号"), QStringLiteral("员工名称"), QStringLiteral("生日"),
+                                     QStringLiteral("备注")}));
+    QCOMPARE(rowTexts(t), QStringList({QStringLiteral("O-001|王五|1988-03-02|"), QStringLiteral("O-002|赵  六||孙七"),
+                                       QStringLiteral("O-003|孙七||（公式）")}));
+    QCOMPARE(t.rows.at(0).at(3).kind, SheetCell::Empty);
+    QCOMPARE(t.rows.at(2).at(3).kind, SheetCell::Formula);
+}
+
+void TestImport::refusedFiles_data()
+{
+    // Each refused file with the part of its reason that tells the operator
+    // what to do or which limit it passed.
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("Excel 5.0/95") << Data + "excel95.xls"
+                                  << "这是Excel 5.0/95格式的文件，请用Excel或WPS另存为.xlsx后再导入";
+    QTest::newRow("zip bomb") << Data + "bomb.xlsx" << "解压后超过了200MB，超出了导入的上限";
+    QTest::newRow("2 MB in one cell") << Data + "long_token.xlsx" << "超过1MB的单元格";
+    QTest::newRow("malformed XML") << Data + "malformed.xlsx" << "无法读取";
+    QTest::newRow("GBK with a broken byte") << Data + "broken_gbk.csv" << "请选择文件的编码（GBK或UTF-8）";
+    QTest::newRow("not a spreadsheet") << Data + "make_fixtures.py" << "不是Excel";
+
+    // Sheets written here: too many columns holding a value, too many cells.
+    const QString dir = m_generated.path() + u'/';
+    auto write = [&](const QString &name, const std::function<void(lxw_worksheet *)> &fill) {
+        lxw_workbook_options options = {};
+        options.constant_memory = LXW_TRUE;
+        lxw_workbook *wb = workbook_new_opt(QFile::encodeName(dir + name).constData(), &options);
+        fill(workbook_add_worksheet(wb, "s"));
+        workbook_close(wb);
+        return dir + name;
+    };
+    QTest::newRow("1001 columns") << write(QStringLiteral("wide.xlsx"), [](lxw_worksheet *ws) {
+        for (lxw_col_t c = 0; c <= 1000; ++c)
+            worksheet_write_number(ws, 0, c, c, nullptr);
+    }) << "有内容的列超过了1000列";
+    QTest::newRow("3.1 million cells") << write(QStringLiteral("tall.xlsx"), [](lxw_worksheet *ws) {
+        for (lxw_col_t c = 0; c < 3; ++c)
+            worksheet_write_number(ws, 0, c, c, nullptr);
+        worksheet_write_number(ws, 1048575, 2, 1, nullptr);
+    }) << "超过了300万个单元格";
+}
+
+void TestImport::refusedFiles()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, reason);
+    SheetBook book;
+    QString why;
+    QVERIFY(!book.load(path, &why));
+    QVERIFY2(why.contains(reason), qPrintable(why));
+    QVERIFY(book.sheets().isEmpty());
+}
+
+void TestImport::farColumnKeepsOnlyUsedColumns()
+{
+    // One header in XFD over 20,000 rows: only the two columns that hold a
+    // value are kept, not 16,384 per row.
+    const QString path = m_generated.filePath(QStringLiteral("xfd.xlsx"));
+    lxw_workbook_options options = {};
+    options.constant_memory = LXW_TRUE;
+    lxw_workbook *wb = workbook_new_opt(QFile::encodeName(path).constData(), &options);
+    lxw_worksheet *ws = workbook_add_worksheet(wb, "远");
+    worksheet_write_string(ws, 0, 0, "员工编号", nullptr);
+    worksheet_write_string(ws, 0, 16383, "最后一列", nullptr);
+    for (lxw_row_t r = 1; r <= 20000; ++r)
+        worksheet_write_number(ws, r, 0, r, nullptr);
+    QCOMPARE(workbook_close(wb), LXW_NO_ERROR);
+
+    SheetBook book;
+    QString why;
+    QVERIFY2(book.load(path, &why), qPrintable(why));
+    const SheetTable &t = book.sheets().first();
+    QCOMPARE(t.headers, QStringList({QStringLiteral("员工编号"), QStringLiteral("最后一列")}));
+    QCOMPARE(t.columns, QList<int>({0, 16383}));
+    QCOMPARE(t.columnLetters(1), QStringLiteral("XFD"));
+    QCOMPARE(t.rows.size(), 20000);
+    QVERIFY(std::all_of(t.rows.begin(), t.rows.end(), [](const QList<SheetCell> &row) { return row.size() == 2; }));
+    QCOMPARE(t.rows.last().first().text, QStringLiteral("20000"));
+}
+
+void TestImport::longNumbersInTextColumns()
+{
+    // Numbers of 12 digits or more, or in scientific form, bound for any text
+    // column lost digits in the spreadsheet; the same digits kept as text, and
+    // an 11-digit mobile number, are fine.
+    TestDatabase t;
+    QVERIFY2(t.ok(), qPrintable(t.error()));
+    SheetBook book;
+    QString why;
+    QVERIFY2(book.load(Data + QStringLiteral("long_numbers.xlsx"), &why), qPrintable(why));
+    QList<ImportMappingRow> mapping;
+    QVERIFY(ImportMapping::load(t.db(), QStringLiteral("t_employee"), &mapping));
+    ImportMapping::match(mapping, book.sheets().first().headers);
+    ImportPreview p;
+    p.setTarget(QStringLiteral("t_employee"), mapping);
+    QVERIFY(p.build(book.sheets().first()));
+    QCOMPARE(problemKeys(p), QStringList({QStringLiteral("2 工资卡号"), QStringLiteral("2 养保卡号"),
+                                          QStringLiteral("2 医保卡号"), QStringLiteral("3 备注")}));
+    QCOMPARE(p.problems().first().text,
+             QStringLiteral("“6.22202123456789e+18”是以数字保存的，已丢失位数，请把该列设为文本后重新输入"));
+    QVERIFY(!p.write(t.db()));
+    QCOMPARE(t.scalar(QStringLiteral("select count(*) from t_employee")).toInt(), 0);
+}
+
+void TestImport::nonsenseValues_data()
+{
+    // header, the cell's text, and the start of the problem ("" none).
+    QTest::addColumn<QString>("header");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("problem");
+    const QString notNumber = QStringLiteral("不是数字");
+    const QString range = QStringLiteral("超出了金额的范围（-99999999999.9999至99999999999.9999）");
+    const QString outside = QStringLiteral("不在1900-01-01至");
+    const QDate last = QDate::currentDate().addYears(50);
+    QTest::newRow("salary nan") << "基本工资" << "nan" << notNumber;
+    QTest::newRow("salary inf") << "基本工资" << "inf" << notNumber;
+    QTest::newRow("salary -inf") << "基本工资" << "-inf" << notNumber;
+    QTest::newRow("salary 1e20") << "基本工资" << "1e20" << range;
+    QTest::newRow("salary 10^11") << "基本工资" << "100000000000" << range;
+    QTest::newRow("salary at the limit") << "基本工资" << "-99999999999.9999" << "";
+    QTest::newRow("salary plain") << "基本工资" << "5200.5" << "";
+    QTest::newRow("born 1800") << "生日" << "1800-01-01" << outside;
+    QTest::newRow("born 9999") << "生日" << "9999-12-31" << outside;
+    QTest::newRow("born 1899-12-31") << "生日" << "1899-12-31" << outside;
+    QTest::newRow("born 1900-01-01") << "生日" << "1900-01-01" << "";
+    QTest::newRow("contract ends in 50 years") << "合同到期时间" << last.toString(Qt::ISODate) << "";
+    QTest::newRow("contract ends a day later")
+        << "合同到期时间" << last.addDays(1).toString(Qt::ISODate) << outside;
+    QTest::newRow("replacement character") << "员工名称" << "馐\uFFFD301" << "“馐\uFFFD301”含有无法识别的字符";
+}
+
+void TestImport::nonsenseValues()
+{
+    QFETCH(QString, header);
+    QFETCH(QString, value);
+    QFETCH(QString, problem);
+    TestDatabase t;
+    QVERIFY2(t.ok(), qPrintable(t.error()));
+    ImportPreview p;
+    const QString name = header == u"员工名称" ? value : QStringLiteral("甲");
+    const QString extra = header == u"员工名称" ? QString() : QStringLiteral(",") + header;
+    const QString extraValue = header == u"员工名称" ? QString() : QStringLiteral(",") + value;
+    previewOf(p, t, QStringLiteral("员工编号,员工名称%1\nV-1,%2%3\n").arg(extra, name, extraValue));
+    if (QTest::currentTestFailed())
+        return;
+    if (problem.isEmpty()) {
+        QVERIFY2(!p.hasProblems(), qPrintable(p.problemReport()));
+        QString why;
+        QVERIFY2(p.write(t.db(), &why), qPrintable(why));
+        return;
+    }
+    QCOMPARE(problemKeys(p), QStringList{QStringLiteral("2 ") + header});
+    QVERIFY2(p.problems().first().text.contains(problem), qPrintable(p.problems().first().text));
+    QVERIFY(!p.write(t.db()));
+    QCOMPARE(t.scalar(QStringLiteral("select count(*) from t_employee")).toInt(), 0);
+}
+
+void TestImport::brokenEncoding()
+{
+    // The guess refuses a file that is neither clean UTF-8 nor clean GBK and
+    // says where; read as GBK on the operator's word, the spoiled cell is a
+    // problem, never a stored "馐�301".
+    const QString path = Data + QStringLiteral("broken_gbk.csv");
+    SheetBook book;
+    QString why;
+    QVERIFY(!book.load(path, &why));
+    QCOMPARE(why, CsvReader::unknownEncodingText(2));
+    QVERIFY2(book.load(path, &why, TextEncoding::Gbk), qPrintable(why));
+    QCOMPARE(rowTexts(book.sheets().first()), QStringList{QStringLiteral("G-1|馐\uFFFD301")});
+    const QList<ImportMappingRow> mapping = {
+        {QStringLiteral("F_code"), QStringLiteral("员工编号"), QString(), QStringLiteral("员工编号")},
+        {QStringLiteral("F_name"), QStringLiteral("员工名称"), QString(), QStringLiteral("员工名称")},
+    };
+    ImportPreview p;
+    p.setTarget(QStringLiteral("t_employee"), mapping);
+    QVERIFY(p.build(book.sheets().first()));
+    QCOMPARE(problemKeys(p), QStringList{QStringLiteral("2 员工名称")});
+    // A GB18030 character beyond GBK, in a file that is not UTF-8, reads whole.
+    QStringEncoder gb18030("GB18030");
+    const QByteArray bytes = gb18030.encode(QStringLiteral("王䶮,𠮷祥"));
+    bool clean = false;
+    QCOMPARE(CsvReader::decode(bytes, TextEncoding::Guess, &clean), QStringLiteral("王䶮,𠮷祥"));
+    QVERIFY(clean);
 }
 
 void TestImport::csvParsing()
@@ -641,21 +884,24 @@ void TestImport::missingDepartmentsAddedWithTheRows()
 
 void TestImport::mobileNumbers_data()
 {
+    // The problem's text: "mobile" the mobile check's, "" none.
     QTest::addColumn<QString>("mobile");
-    QTest::addColumn<bool>("problem");
-    QTest::newRow("11 digits") << "13800138000" << false;
-    QTest::newRow("empty") << "" << false;
-    QTest::newRow("10 digits") << "1380013800" << true;
-    QTest::newRow("12 digits") << "138001380001" << true;
-    QTest::newRow("with dashes") << "138-0013-8000" << true;
-    QTest::newRow("full-width digits") << "１３８００１３８０００" << true;
-    QTest::newRow("cut to a float") << "1.38001E+10" << true;
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("11 digits") << "13800138000" << "";
+    QTest::newRow("empty") << "" << "";
+    QTest::newRow("10 digits") << "1380013800" << "mobile";
+    QTest::newRow("12 digits") << "138001380001" << "mobile";
+    QTest::newRow("with dashes") << "138-0013-8000" << "mobile";
+    QTest::newRow("full-width digits") << "１３８００１３８０００" << "mobile";
+    // Once, and with what to do about it.
+    QTest::newRow("cut to a float") << "1.38001E+10"
+                                    << "“1.38001E+10”是以数字保存的，已丢失位数，请把该列设为文本后重新输入";
 }
 
 void TestImport::mobileNumbers()
 {
     QFETCH(QString, mobile);
-    QFETCH(bool, problem);
+    QFETCH(QString, problem);
     const QList<ImportMappingRow> mapping = {
         {QStringLiteral("F_name"), QStringLiteral("员工名称"), QString(), QStringLiteral("员工名称")},
         {QStringLiteral("F_movePhone"), QStringLiteral("手机"), QString(), QStringLiteral("手机")},
@@ -663,9 +909,10 @@ void TestImport::mobileNumbers()
     ImportPreview p;
     p.setTarget(QStringLiteral("t_employee"), mapping);
     QVERIFY(p.build(SheetBook::makeTable(QStringLiteral("s"), CsvReader::parse(QStringLiteral("员工名称,手机\n甲,%1\n").arg(mobile)))));
-    QCOMPARE(problemKeys(p), problem ? QStringList{QStringLiteral("2 手机")} : QStringList());
-    if (problem) {
-        QCOMPARE(p.problems().first().text, QStringLiteral("手机号码“%1”不是11位数字").arg(mobile));
+    QCOMPARE(problemKeys(p), problem.isEmpty() ? QStringList() : QStringList{QStringLiteral("2 手机")});
+    if (!problem.isEmpty()) {
+        QCOMPARE(p.problems().first().text,
+                 problem == u"mobile" ? QStringLiteral("手机号码“%1”不是11位数字").arg(mobile) : problem);
         QVERIFY(p.cellHasProblem(0, 1));
     }
 }

@@ -9,6 +9,7 @@
 #include "db/tdmdata.h"
 #include "grid/gridservices.h"
 #include "grid/tdlgeditcurlist.h"
+#include "import/csvreader.h"
 #include "import/importpreview.h"
 #include "messagespy.h"
 #include "testdatabase.h"
@@ -231,13 +232,34 @@ void TestImportWindows::unreadableFileStaysOnFirstPage()
 {
     MessageSpy spy;
     TfrmExcelImport w(m_db->db());
-    for (const QString &file : {QString(), Data + QStringLiteral("missing.xls"), Data + QStringLiteral("make_sheets.js")}) {
+    // The system's text, and on a second line the reason the file was refused.
+    const QList<std::pair<QString, QString>> files = {
+        {QString(), QString()},
+        {Data + QStringLiteral("missing.xls"), QStringLiteral("文件不存在")},
+        {Data + QStringLiteral("make_sheets.js"), QStringLiteral("文件不是Excel（.xls、.xlsx）或CSV格式")},
+        {Data + QStringLiteral("excel95.xls"), QStringLiteral("这是Excel 5.0/95格式的文件，请用Excel或WPS另存为.xlsx后再导入")},
+        {Data + QStringLiteral("broken_gbk.csv"), CsvReader::unknownEncodingText(2)},
+    };
+    for (const auto &[file, reason] : files) {
         spy.clear();
         child<QLineEdit>(&w, "edtXlsFileName")->setText(file);
         w.Button4Click();
         QCOMPARE(w.page(), 0);
-        QCOMPARE(spy.texts(), QStringList{QStringLiteral("请选择要导入的excel源文件！")});
+        QCOMPARE(spy.texts(), QStringList{QStringLiteral("请选择要导入的excel源文件！")
+                                          + (reason.isEmpty() ? QString() : QStringLiteral("\n") + reason)});
     }
+    // Told the encoding, the wizard reads the file and the preview points at the spoiled cell.
+    spy.clear();
+    child<QComboBox>(&w, "cbbEncoding")->setCurrentText(QStringLiteral("GBK"));
+    w.Button4Click();
+    QCOMPARE(w.page(), 1);
+    w.Button4Click();
+    w.Button4Click();
+    QCOMPARE(w.page(), 3);
+    QVERIFY(w.preview()->hasProblems());
+    QVERIFY2(w.preview()->problems().first().text.contains(QStringLiteral("无法识别的字符")),
+             qPrintable(w.preview()->problemReport()));
+    QVERIFY(spy.texts().isEmpty());
     // The sample's own button, with the sample gone.
     QFile::remove(TfrmExcelImport::SampleFile());
     spy.clear();

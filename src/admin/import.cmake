@@ -6,11 +6,13 @@ target_sources(hrcore PRIVATE
     admin/cardlistfile.cpp
     admin/originlookup.cpp
     admin/postcodeloader.cpp
+    import/biffworkbook.cpp
     import/cellformat.cpp
     import/csvreader.cpp
     import/importmapping.cpp
     import/importpreview.cpp
     import/sheetbook.cpp
+    import/sheetbuilder.cpp
     import/sheettablemodel.cpp
     import/xlsreader.cpp
     import/xlsxreader.cpp

@@ -125,7 +125,15 @@ TfrmExcelImport::TfrmExcelImport(const QSqlDatabase &db, QWidget *parent) : QDia
                                                "和逗号分隔的文本文件（*.csv，UTF-8或GBK编码）。"),
                                 prepare),
                         7, 0, 1, 2);
-        grid->setRowStretch(8, 1);
+        cbbEncoding = new QComboBox(prepare);
+        cbbEncoding->setObjectName(QStringLiteral("cbbEncoding"));
+        cbbEncoding->addItems({QStringLiteral("自动识别"), QStringLiteral("GBK"), QStringLiteral("UTF-8")});
+        auto *encodingRow = new QHBoxLayout;
+        encodingRow->addWidget(new QLabel(QStringLiteral("文本文件（*.csv）的编码："), prepare));
+        encodingRow->addWidget(cbbEncoding);
+        encodingRow->addStretch(1);
+        grid->addLayout(encodingRow, 8, 0, 1, 2);
+        grid->setRowStretch(9, 1);
         connect(openSample, &QPushButton::clicked, this, &TfrmExcelImport::btnOpenSampleClick);
         connect(openXls, &QPushButton::clicked, this, &TfrmExcelImport::btnOpenXlsClick);
     }
@@ -384,11 +392,16 @@ bool TfrmExcelImport::openSource()
 {
     const QString path = QDir::fromNativeSeparators(edtXlsFileName->text().trimmed());
     QString why;
-    if (path.isEmpty() || !m_book.load(path, &why)) {
+    static const TextEncoding encodings[] = {TextEncoding::Guess, TextEncoding::Gbk, TextEncoding::Utf8};
+    const TextEncoding encoding = encodings[std::clamp(cbbEncoding->currentIndex(), 0, 2)];
+    if (path.isEmpty() || !m_book.load(path, &why, encoding)) {
         m_sourceModel->setSheet(nullptr);
         cbbSheet->clear();
         m_bookPath.clear();
-        ShowMess(QStringLiteral("请选择要导入的excel源文件！"), MessInfo);
+        // The reason on a line of its own: the operator can act on it (save as
+        // .xlsx, choose the encoding, split the file).
+        ShowMess(QStringLiteral("请选择要导入的excel源文件！") + (why.isEmpty() || path.isEmpty() ? QString() : QStringLiteral("\n") + why),
+                 MessInfo);
         return false;
     }
     if (path != m_bookPath)

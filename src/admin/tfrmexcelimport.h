@@ -82,6 +82,7 @@ private:
     QPushButton *Button5;
     QLineEdit *edtSample;
     QLineEdit *edtXlsFileName;
+    QComboBox *cbbEncoding;
     QComboBox *cbbSheet;
     QTableView *m_sourceGrid;
     SheetTableModel *m_sourceModel;

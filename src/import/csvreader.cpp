@@ -1,48 +1,72 @@
 #include "import/csvreader.h"
 
+#include "import/sheetbuilder.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
 
 namespace CsvReader {
 
-QString decode(const QByteArray &bytes)
+QString decode(const QByteArray &bytes, TextEncoding encoding, bool *clean)
 {
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        return QString::fromUtf8(bytes.mid(3));
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(bytes);
-    if (!utf8.hasError())
-        return text;
-    QStringDecoder gbk("GBK");
-    return gbk.isValid() ? QString(gbk.decode(bytes)) : text;
+    QByteArray body = bytes;
+    if (body.startsWith("\xEF\xBB\xBF")) {
+        body.remove(0, 3);
+        if (encoding == TextEncoding::Guess)
+            encoding = TextEncoding::Utf8;
+    }
+    if (encoding != TextEncoding::Gbk) {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        QString text = utf8.decode(body);
+        if (!utf8.hasError() || encoding == TextEncoding::Utf8) {
+            if (clean)
+                *clean = !utf8.hasError();
+            return text;
+        }
+    }
+    QStringDecoder gbk("GB18030", QStringDecoder::Flag::Stateless);
+    QString text = gbk.decode(body);
+    if (clean)
+        *clean = !gbk.hasError() && !text.contains(QChar::ReplacementCharacter);
+    return text;
 }
 
-QList<QList<SheetCell>> parse(const QString &text)
+QString unknownEncodingText(int line)
 {
-    QList<QList<SheetCell>> rows;
-    QList<SheetCell> row;
+    return QStringLiteral("第%1行有无法识别的字符：文件既不是UTF-8也不是GBK编码，或者编码有误。"
+                          "请选择文件的编码（GBK或UTF-8）后重新读取，或把文件另存为UTF-8编码后再导入")
+        .arg(line);
+}
+
+namespace {
+
+// Hands each non-empty field to `take` (row, column, cell) as it is found, so
+// that a large file is never held twice; stops when `take` says so. Returns
+// the number of rows.
+template<typename Take>
+int scan(const QString &text, Take take)
+{
+    int row = 0;
+    int column = 0;
     QString field;
     bool quoted = false;
     bool fieldStarted = false;
+    bool going = true;
     auto endField = [&] {
-        SheetCell cell;
-        cell.text = field;
-        cell.kind = field.isEmpty() ? SheetCell::Empty : SheetCell::Text;
-        row.append(cell);
+        if (!field.isEmpty())
+            going = take(row, column, SheetCell{SheetCell::Text, field});
         field.clear();
         fieldStarted = false;
+        ++column;
     };
     auto endRow = [&] {
         endField();
-        // A line with nothing at all is an empty row, not a row of one empty cell.
-        if (row.size() == 1 && row.first().kind == SheetCell::Empty)
-            row.clear();
-        rows.append(row);
-        row.clear();
+        ++row;
+        column = 0;
     };
-    const int n = int(text.size());
-    for (int i = 0; i < n; ++i) {
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n && going; ++i) {
         const QChar c = text.at(i);
         if (quoted) {
             if (c == u'"') {
@@ -69,12 +93,30 @@ QList<QList<SheetCell>> parse(const QString &text)
             fieldStarted = true;
         }
     }
-    if (fieldStarted || !field.isEmpty() || !row.isEmpty())
+    if (going && (fieldStarted || !field.isEmpty() || column > 0))
         endRow();
+    return row;
+}
+
+} // namespace
+
+QList<QList<SheetCell>> parse(const QString &text)
+{
+    QList<QList<SheetCell>> rows;
+    const int count = scan(text, [&rows](int row, int column, SheetCell cell) {
+        if (rows.size() <= row)
+            rows.resize(row + 1);
+        QList<SheetCell> &cells = rows[row];
+        if (cells.size() <= column)
+            cells.resize(column + 1);
+        cells[column] = std::move(cell);
+        return true;
+    });
+    rows.resize(count);
     return rows;
 }
 
-bool read(const QString &path, QList<SheetTable> *sheets, QString *error)
+bool read(const QString &path, QList<SheetTable> *sheets, QString *error, TextEncoding encoding)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -82,7 +124,29 @@ bool read(const QString &path, QList<SheetTable> *sheets, QString *error)
             *error = file.errorString();
         return false;
     }
-    sheets->append(SheetBook::makeTable(QFileInfo(path).completeBaseName(), parse(decode(file.readAll()))));
+    if (file.size() > ImportLimits::MaxFileBytes) {
+        if (error)
+            *error = ImportLimits::fileTooLarge();
+        return false;
+    }
+    bool clean = true;
+    const QString text = decode(file.readAll(), encoding, &clean);
+    if (!clean && encoding == TextEncoding::Guess) {
+        if (error) {
+            const qsizetype bad = text.indexOf(QChar::ReplacementCharacter);
+            *error = unknownEncodingText(int(QStringView(text).left(std::max<qsizetype>(bad, 0)).count(u'\n')) + 1);
+        }
+        return false;
+    }
+    SheetBuilder builder(QFileInfo(path).completeBaseName());
+    scan(text, [&builder](int row, int column, const SheetCell &cell) { return builder.add(row, column, cell); });
+    SheetTable table;
+    if (!builder.finish(&table)) {
+        if (error)
+            *error = builder.error();
+        return false;
+    }
+    sheets->append(std::move(table));
     return true;
 }
 

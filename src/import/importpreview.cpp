@@ -1,5 +1,6 @@
 #include "import/importpreview.h"
 
+#include "base/amountrange.h"
 #include "base/identitynumber.h"
 #include "base/nodate.h"
 #include "base/treecodes.h"
@@ -71,7 +72,8 @@ void ImportPreview::setTarget(const QString &table, const QList<ImportMappingRow
     const TableDef *def = Schema::table(table);
     for (const ImportMappingRow &row : mapping) {
         const ColumnDef *col = def ? def->column(row.field) : nullptr;
-        if (!col || col->type == ColType::AutoId || col->type == ColType::Blob)
+        // The row version belongs to the saves, never to a spreadsheet.
+        if (!col || col->type == ColType::AutoId || col->type == ColType::Blob || col->type == ColType::RowVersion)
             continue;
         ImportMappingRow known = row;
         known.field = col->name;   // the schema's spelling: never a text from the table spliced in
@@ -206,6 +208,7 @@ bool ImportPreview::build(const SheetTable &sheet, QString *missingHeader, const
     beginResetModel();
     m_rows.clear();
     QList<int> source;   // sheet column of each preview column; -1 not imported
+    m_sourceLetters.clear();
     bool anyMapped = false;
     bool ok = true;
     for (const ImportMappingRow &m : m_mapping) {
@@ -221,6 +224,7 @@ bool ImportPreview::build(const SheetTable &sheet, QString *missingHeader, const
             anyMapped = true;
         }
         source.append(index);
+        m_sourceLetters.append(index >= 0 ? sheet.columnLetters(index) : QString());
     }
     if (ok && anyMapped) {
         m_rows.reserve(sheet.rows.size());
@@ -305,11 +309,29 @@ QString ImportPreview::problemHeader(int column) const
     return m.header.isEmpty() ? m.caption : m.header;
 }
 
+namespace {
+
+// Digits of a number as the sheet gave it: 12 of them do not survive a
+// number cell in a spreadsheet program (leading zeros go, and past 15 the
+// rest turn to zeros).
+int digitCount(const QString &text)
+{
+    return int(std::count_if(text.begin(), text.end(), [](QChar c) { return c.isDigit(); }));
+}
+
+} // namespace
+
 QString ImportPreview::checkCell(int column, const SheetCell &cell) const
 {
     const QString text = cell.text.trimmed();
     if (text.isEmpty())
         return {};
+    if (cell.kind == SheetCell::Formula)
+        return QStringLiteral("第%1列是公式，无法读取其结果，请在Excel或WPS中打开文件，另存为.xlsx后再导入")
+            .arg(m_sourceLetters.value(column));
+    // A wrong guess of a text file's encoding leaves U+FFFD where characters were.
+    if (text.contains(QChar::ReplacementCharacter))
+        return QStringLiteral("“%1”含有无法识别的字符，文件的编码可能不对，请在第一页选择文件的编码（GBK或UTF-8）后重新读取").arg(text);
     if (column == m_idColumn) {
         // A long number stored as a number has been cut to 15 significant digits.
         const bool cut = (cell.kind == SheetCell::Number && text.size() > 15) || CellFormat::isScientific(text);
@@ -322,16 +344,26 @@ QString ImportPreview::checkCell(int column, const SheetCell &cell) const
     }
     const Column &col = m_columns.at(column);
     switch (col.type) {
-    case ColType::Date:
+    case ColType::Date: {
         if (cell.kind == SheetCell::Number)
             return QStringLiteral("“%1”不是日期（单元格不是日期格式）").arg(text);
-        if (!CellFormat::parseDate(text).isValid())
+        const QDate date = CellFormat::parseDate(text);
+        if (!date.isValid())
             return QStringLiteral("“%1”不是日期").arg(text);
+        // Every date of these tables is of the past or the near future.
+        const QDate last = QDate::currentDate().addYears(50);
+        if (date < QDate(1900, 1, 1) || date > last)
+            return QStringLiteral("日期“%1”不在1900-01-01至%2之间").arg(text, last.toString(QStringLiteral("yyyy-MM-dd")));
         return {};
-    case ColType::Float:
-        if (!isNumber(text))
+    }
+    case ColType::Float: {
+        double value = 0;
+        if (!isNumber(text, &value) || !std::isfinite(value))
             return QStringLiteral("“%1”不是数字").arg(text);
+        if (!AmountRange::fits(value))
+            return QStringLiteral("“%1”超出了金额的范围（%2）").arg(text, AmountRange::text());
         return {};
+    }
     case ColType::Integer: {
         bool ok = false;
         text.toInt(&ok);
@@ -344,12 +376,16 @@ QString ImportPreview::checkCell(int column, const SheetCell &cell) const
             return QStringLiteral("“%1”应为“是”或“否”").arg(text);
         return {};
     case ColType::Text:
-        if (col.size > 0 && text.size() > col.size)
+    case ColType::Memo:
+        // A card or insurance number the sheet kept as a number has lost digits.
+        if ((cell.kind == SheetCell::Number && digitCount(text) >= 12) || CellFormat::isScientific(text))
+            return QStringLiteral("“%1”是以数字保存的，已丢失位数，请把该列设为文本后重新输入").arg(text);
+        if (col.type == ColType::Text && col.size > 0 && text.size() > col.size)
             return QStringLiteral("长度%1个字符，超过了该列的%2个字符").arg(text.size()).arg(col.size);
         return {};
-    case ColType::Memo:
     case ColType::AutoId:
     case ColType::Blob:
+    case ColType::RowVersion:
         return {};
     }
     return {};
@@ -392,7 +428,7 @@ void ImportPreview::check()
                 m_problemCells.insert(cellKey(r, m_deptColumn));
             }
         }
-        if (m_mobileColumn >= 0) {
+        if (m_mobileColumn >= 0 && !m_problemCells.contains(cellKey(r, m_mobileColumn))) {
             const QString mobile = row.cells.at(m_mobileColumn).text.trimmed();
             if (!mobile.isEmpty() && !isMobileNumber(mobile)) {
                 m_problems.append({r, row.sheetRow, m_mobileColumn, problemHeader(m_mobileColumn),
@@ -467,6 +503,7 @@ QVariant ImportPreview::storedValue(int column, const SheetCell &cell) const
         return text.isNull() ? QStringLiteral("") : text;
     case ColType::AutoId:
     case ColType::Blob:
+    case ColType::RowVersion:
         break;
     }
     return QVariant();

@@ -27,9 +27,11 @@ struct ImportProblem
 
 // The rows an import will write, one column per mapping row, as texts the
 // operator may still correct. Every cell is checked against its column as the
-// rows are built and after every change: dates, numbers, yes/no values, text
-// lengths, identity numbers (length, digits, birth date, check character, and
-// numbers a spreadsheet stored as floating values and so cut), mobile numbers
+// rows are built and after every change: dates (1900-01-01 to 50 years ahead),
+// amounts (finite, within AmountRange), yes/no values, text lengths, long
+// numbers a spreadsheet kept as numbers in any text column, formula cells
+// without a readable result, characters a wrong encoding guess spoiled,
+// identity numbers (length, digits, birth date, check character), mobile numbers
 // of other than 11 digits, departments the tree does not hold, employee codes
 // that exist already or repeat in the sheet, rows without a name and empty
 // rows. The rows are written only while there is no problem, all in one
@@ -137,6 +139,7 @@ private:
     QList<ImportMappingRow> m_mapping;
     QList<Column> m_columns;
     QList<Row> m_rows;
+    QStringList m_sourceLetters;     // the sheet column of each preview column ("E")
     QSet<QString> m_existingCodes;   // case-folded
     bool m_allowDuplicates = false;
     QList<ImportProblem> m_problems;

@@ -1,29 +1,38 @@
 #include "import/sheetbook.h"
 
 #include "import/csvreader.h"
+#include "import/sheetbuilder.h"
 #include "import/xlsreader.h"
 #include "import/xlsxreader.h"
 
+#include <QFile>
 #include <QFileInfo>
 
-bool SheetBook::load(const QString &path, QString *error)
+bool SheetBook::load(const QString &path, QString *error, TextEncoding encoding)
 {
     m_sheets.clear();
     const QFileInfo info(path);
-    if (!info.isFile() || !info.isReadable()) {
+    QFile file(path);
+    if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
         if (error)
             *error = QStringLiteral("文件不存在");
         return false;
     }
+    const QByteArray head = file.read(8);
+    file.close();
     const QString suffix = info.suffix().toLower();
     QString why;
     bool ok = false;
-    if (suffix == u"xlsx" || suffix == u"xlsm")
+    if (head.startsWith("PK\x03\x04"))
         ok = XlsxReader::read(path, &m_sheets, &why);
-    else if (suffix == u"csv" || suffix == u"txt")
-        ok = CsvReader::read(path, &m_sheets, &why);
-    else
+    else if (head.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"))
         ok = XlsReader::read(path, &m_sheets, &why);
+    else if (XlsReader::isEarlyBiff(head))
+        why = XlsReader::earlyFormatText();
+    else if (suffix == u"csv" || suffix == u"txt")
+        ok = CsvReader::read(path, &m_sheets, &why, encoding);
+    else
+        why = QStringLiteral("文件不是Excel（.xls、.xlsx）或CSV格式");
     if (ok && m_sheets.isEmpty()) {
         ok = false;
         why = QStringLiteral("文件中没有工作表");
@@ -61,44 +70,19 @@ QString SheetBook::columnLetters(int column)
     return letters;
 }
 
+QString SheetTable::columnLetters(int column) const
+{
+    return SheetBook::columnLetters(columns.value(column, column));
+}
+
 SheetTable SheetBook::makeTable(const QString &name, QList<QList<SheetCell>> rows)
 {
-    auto emptyRow = [](const QList<SheetCell> &row) {
-        return std::all_of(row.begin(), row.end(), [](const SheetCell &c) { return c.isEmpty(); });
-    };
-    while (!rows.isEmpty() && emptyRow(rows.last()))
-        rows.removeLast();
-
+    SheetBuilder builder(name);
+    for (int r = 0; r < rows.size(); ++r) {
+        for (int c = 0; c < rows.at(r).size(); ++c)
+            builder.add(r, c, rows.at(r).at(c));
+    }
     SheetTable table;
-    table.name = name;
-    if (rows.isEmpty())
-        return table;
-    qsizetype width = 0;
-    for (const QList<SheetCell> &row : rows)
-        width = std::max(width, row.size());
-    // Columns without a header and without any value at the right are no columns.
-    auto columnEmpty = [&rows](qsizetype c) {
-        return std::all_of(rows.begin(), rows.end(),
-                           [c](const QList<SheetCell> &row) { return c >= row.size() || row.at(c).isEmpty(); });
-    };
-    while (width > 0 && columnEmpty(width - 1))
-        --width;
-
-    QList<SheetCell> header = rows.takeFirst();
-    header.resize(width);
-    for (qsizetype c = 0; c < width; ++c) {
-        const QString text = header.at(c).text.trimmed();
-        table.headers << (text.isEmpty() ? columnLetters(int(c)) : text);
-    }
-    for (QList<SheetCell> &row : rows) {
-        row.resize(width);
-        for (SheetCell &cell : row) {
-            if (cell.kind == SheetCell::Text)
-                cell.text = cell.text.trimmed();
-            if (cell.text.isEmpty())
-                cell.kind = SheetCell::Empty;
-        }
-    }
-    table.rows = std::move(rows);
+    builder.finish(&table);
     return table;
 }

@@ -1,6 +1,8 @@
 #include "import/xlsreader.h"
 
+#include "import/biffworkbook.h"
 #include "import/cellformat.h"
+#include "import/sheetbuilder.h"
 
 #include <QFile>
 #include <freexl.h>
@@ -49,48 +51,82 @@ SheetCell cellAt(const void *handle, unsigned row, unsigned short column)
 
 } // namespace
 
+bool isEarlyBiff(const QByteArray &head)
+{
+    // A BOF record of BIFF2, 3 or 4 at the very start.
+    return head.size() >= 4 && head.at(0) == '\x09'
+           && (head.at(1) == '\x00' || head.at(1) == '\x02' || head.at(1) == '\x04');
+}
+
+QString earlyFormatText()
+{
+    return QStringLiteral("这是Excel 4.0或更早格式的文件，请用Excel或WPS另存为.xlsx后再导入");
+}
+
 bool read(const QString &path, QList<SheetTable> *sheets, QString *error)
 {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = file.errorString();
+        return false;
+    }
+    if (file.size() > ImportLimits::MaxFileBytes) {
+        *error = ImportLimits::fileTooLarge();
+        return false;
+    }
+    BiffWorkbook biff;
+    if (!biff.read(file.readAll(), error))
+        return false;
+    file.close();
+
     const void *handle = nullptr;
     const QByteArray name = QFile::encodeName(path);
     const int opened = freexl_open(name.constData(), &handle);
     if (opened != FREEXL_OK) {
         if (handle)
             freexl_close(handle);
-        if (error)
-            *error = QStringLiteral("不是可读的Excel 97-2003文件（freexl %1）").arg(opened);
+        *error = QStringLiteral("不是可读的Excel 97-2003文件（freexl %1）").arg(opened);
         return false;
     }
     unsigned int password = 0;
     if (freexl_get_info(handle, FREEXL_BIFF_PASSWORD, &password) == FREEXL_OK && password == FREEXL_BIFF_OBFUSCATED) {
         freexl_close(handle);
-        if (error)
-            *error = QStringLiteral("文件有密码保护");
+        *error = QStringLiteral("文件有密码保护，请去掉密码后再导入");
         return false;
     }
     unsigned int count = 0;
     freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &count);
-    for (unsigned short s = 0; s < count; ++s) {
+    bool ok = true;
+    for (unsigned short s = 0; s < count && ok; ++s) {
         const char *sheetName = nullptr;
         if (freexl_get_worksheet_name(handle, s, &sheetName) != FREEXL_OK
             || freexl_select_active_worksheet(handle, s) != FREEXL_OK)
             continue;
+        const QString sheet = QString::fromUtf8(sheetName);
         unsigned int rowCount = 0;
         unsigned short columnCount = 0;
         freexl_worksheet_dimensions(handle, &rowCount, &columnCount);
-        QList<QList<SheetCell>> rows;
-        rows.reserve(rowCount);
-        for (unsigned int r = 0; r < rowCount; ++r) {
-            QList<SheetCell> row;
-            row.reserve(columnCount);
-            for (unsigned short c = 0; c < columnCount; ++c)
-                row.append(cellAt(handle, r, c));
-            rows.append(row);
+        SheetBuilder builder(sheet);
+        for (unsigned int r = 0; r < rowCount && ok; ++r) {
+            for (unsigned short c = 0; c < columnCount && ok; ++c)
+                ok = builder.add(int(r), c, cellAt(handle, r, c));
         }
-        sheets->append(SheetBook::makeTable(QString::fromUtf8(sheetName), std::move(rows)));
+        // freexl reads formula cells as empty; their results replace them.
+        for (const BiffWorkbook::Cell &f : biff.formulaCells().value(sheet)) {
+            if (ok)
+                ok = builder.add(f.row, f.column, f.cell);
+        }
+        SheetTable table;
+        ok = builder.finish(&table);
+        if (!ok)
+            *error = builder.error();
+        else
+            sheets->append(std::move(table));
     }
     freexl_close(handle);
-    return true;
+    if (!ok)
+        sheets->clear();
+    return ok;
 }
 
 } // namespace XlsReader

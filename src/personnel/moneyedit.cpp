@@ -1,5 +1,6 @@
 #include "personnel/moneyedit.h"
 
+#include "base/amountrange.h"
 #include "grid/displayformat.h"
 
 #include <QFocusEvent>
@@ -22,8 +23,24 @@ std::optional<double> MoneyEdit::parse(const QString &typed)
         return std::nullopt;
     bool ok = false;
     const double v = t.toDouble(&ok);
+    // "nan", "inf" and amounts beyond what the column keeps exactly are no amounts.
+    if (!ok || !AmountRange::fits(v))
+        return std::nullopt;
     // The box holds at most four decimals, as its pattern shows them.
-    return ok ? std::optional<double>(std::round(v * 10000.0) / 10000.0) : std::nullopt;
+    return std::round(v * 10000.0) / 10000.0;
+}
+
+QString MoneyEdit::problem(const QString &caption) const
+{
+    if (isValid())
+        return {};
+    QString t = text().trimmed();
+    t.remove(u'￥').remove(u'¥').remove(u',').remove(u'，').remove(u' ');
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    if (ok && !std::isnan(v))
+        return QStringLiteral("%1应在%2之间！").arg(caption, AmountRange::text());
+    return QStringLiteral("%1必须是数字！").arg(caption);
 }
 
 std::optional<double> MoneyEdit::value() const

@@ -13,10 +13,14 @@ public:
     explicit MoneyEdit(const QString &pattern, QWidget *parent = nullptr);
 
     std::optional<double> value() const;   // nothing when empty
-    bool isValid() const;                  // empty or a number
+    bool isValid() const;                  // empty or an amount within AmountRange
+    // Why the text is no amount, for a message about the box named `caption`;
+    // empty when it is one.
+    QString problem(const QString &caption) const;
     void setValue(std::optional<double> value);
 
-    // The number in a typed text; nothing when it is none.
+    // The number in a typed text; nothing when it is none, not finite, or
+    // beyond AmountRange.
     static std::optional<double> parse(const QString &typed);
 
 protected:

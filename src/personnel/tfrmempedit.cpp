@@ -577,7 +577,7 @@ EmployeeRecord TfrmEmpEdit::record() const
 void TfrmEmpEdit::Button1Click()
 {
     if (!ceGongZi->isValid()) {
-        ShowMess(QStringLiteral("基本工资必须是数字！"), MessInfo);
+        ShowMess(ceGongZi->problem(QStringLiteral("基本工资")), MessInfo);
         ceGongZi->setFocus();
         return;
     }
