@@ -1,6 +1,7 @@
 #include "db/databasecreator.h"
 
 #include "base/passwordhash.h"
+#include "db/audittrail.h"
 #include "db/employeetally.h"
 #include "db/limitcatalogue.h"
 #include "db/namesearchindex.h"
@@ -72,8 +73,9 @@ bool insertSeed(WriteTransaction &tx, const QString &backupFolder)
     }
 
     for (const CodeSeed &c : StarterCodes()) {
-        if (!tx.exec(QStringLiteral("insert into t_code(F_type,F_name) values(:type,:name)"),
-                     {{QStringLiteral(":type"), u8(c.type)}, {QStringLiteral(":name"), u8(c.name)}}))
+        if (!tx.exec(QStringLiteral("insert into t_code(F_type,F_name,F_kind) values(:type,:name,:kind)"),
+                     {{QStringLiteral(":type"), u8(c.type)}, {QStringLiteral(":name"), u8(c.name)},
+                      {QStringLiteral(":kind"), u8(c.kind ? c.kind : "")}}))
             return false;
     }
 
@@ -112,7 +114,8 @@ bool createSchema(const QSqlDatabase &db, const QString &backupFolder, QString *
                 }
             }
             for (const QString &sql : NameSearchIndex::createStatements(dialect.engine())
-                                          + EmployeeTally::createStatements(dialect.engine()) + engineIndexes(dialect.engine())) {
+                                          + EmployeeTally::createStatements(dialect.engine()) + engineIndexes(dialect.engine())
+                                          + AuditTrail::createStatements(dialect.engine())) {
                 if (!tx.exec(sql))
                     return false;
             }

@@ -67,6 +67,9 @@ const QVector<TableDef> &tables()
             {QStringLiteral("F_endDate"), ColType::Date, 0},
             {QStringLiteral("F_CBflag"), ColType::Text, 50},
             {QStringLiteral("F_DAcode"), ColType::Text, 50},
+            // 退休类别: 男职工, 女职工(原50岁) or 女干部(原55岁).
+            {QStringLiteral("F_txlb"), ColType::Text, 20},
+            {QStringLiteral("F_version"), ColType::RowVersion, 0},
          },
          {
             {QStringLiteral("ix_employee_code"), {QStringLiteral("F_code")}},
@@ -79,6 +82,8 @@ const QVector<TableDef> &tables()
             {QStringLiteral("ix_employee_useflag_name"), {QStringLiteral("F_useFlag"), QStringLiteral("F_name")}},
             {QStringLiteral("ix_employee_birthday"), {QStringLiteral("F_birthDay")}},
             {QStringLiteral("ix_employee_begindate"), {QStringLiteral("F_beginDate")}},
+            // A history list's join tests the flag and the hiring date here, not in the wide row.
+            {QStringLiteral("ix_employee_id_flag_begin"), {QStringLiteral("F_ID"), QStringLiteral("F_useFlag"), QStringLiteral("F_beginDate")}},
             {QStringLiteral("ix_employee_enddate"), {QStringLiteral("F_endDate")}},
          }},
         {QStringLiteral("t_gongzuoJL"),
@@ -93,6 +98,7 @@ const QVector<TableDef> &tables()
             {QStringLiteral("F_dept"), ColType::Text, 50},
             {QStringLiteral("F_duty"), ColType::Text, 50},
             {QStringLiteral("F_mem"), ColType::Memo, 0},
+            {QStringLiteral("F_version"), ColType::RowVersion, 0},
          },
          {
             {QStringLiteral("ix_gongzuojl_emp"), {QStringLiteral("F_empID")}},
@@ -108,6 +114,7 @@ const QVector<TableDef> &tables()
             {QStringLiteral("F_xueli"), ColType::Text, 50},
             {QStringLiteral("F_zhengshu"), ColType::Text, 50},
             {QStringLiteral("F_mem"), ColType::Memo, 0},
+            {QStringLiteral("F_version"), ColType::RowVersion, 0},
          },
          {
             {QStringLiteral("ix_jiaoyujl_emp"), {QStringLiteral("F_empID")}},
@@ -126,6 +133,7 @@ const QVector<TableDef> &tables()
             {QStringLiteral("F_kecheng"), ColType::Text, 255},
             {QStringLiteral("F_zhengshu"), ColType::Text, 50},
             {QStringLiteral("F_mem"), ColType::Memo, 0},
+            {QStringLiteral("F_version"), ColType::RowVersion, 0},
          },
          {
             {QStringLiteral("ix_pxrec_emp"), {QStringLiteral("F_empID")}},
@@ -150,6 +158,7 @@ const QVector<TableDef> &tables()
             {QStringLiteral("F_useFlag"), ColType::Bool, 0},
             {QStringLiteral("F_OLDdaCode"), ColType::Text, 50},
             {QStringLiteral("F_DAcode"), ColType::Text, 50},
+            {QStringLiteral("F_version"), ColType::RowVersion, 0},
          },
          {
             {QStringLiteral("ix_ddrec_emp"), {QStringLiteral("F_empID")}},
@@ -172,6 +181,7 @@ const QVector<TableDef> &tables()
             {QStringLiteral("F_PJemp"), ColType::Text, 50},
             {QStringLiteral("F_Memo2"), ColType::Memo, 0},
             {QStringLiteral("F_KHtime"), ColType::Text, 255},
+            {QStringLiteral("F_version"), ColType::RowVersion, 0},
          },
          {
             {QStringLiteral("ix_khrec_emp"), {QStringLiteral("F_empID")}},
@@ -199,6 +209,7 @@ const QVector<TableDef> &tables()
             {QStringLiteral("F_Memo2"), ColType::Memo, 0},
             {QStringLiteral("F_useFlag"), ColType::Bool, 0},
             {QStringLiteral("F_editDate"), ColType::Date, 0},
+            {QStringLiteral("F_version"), ColType::RowVersion, 0},
          },
          {
             {QStringLiteral("ix_htrec_emp"), {QStringLiteral("F_empID")}},
@@ -219,6 +230,7 @@ const QVector<TableDef> &tables()
             {QStringLiteral("F_memo1"), ColType::Memo, 0},
             {QStringLiteral("F_PZemp"), ColType::Text, 50},
             {QStringLiteral("F_empID"), ColType::Integer, 0},
+            {QStringLiteral("F_version"), ColType::RowVersion, 0},
          },
          {
             {QStringLiteral("ix_txrec_emp"), {QStringLiteral("F_empID")}},
@@ -242,6 +254,7 @@ const QVector<TableDef> &tables()
             {QStringLiteral("F_CXdate"), ColType::Date, 0},
             {QStringLiteral("F_Memo4"), ColType::Memo, 0},
             {QStringLiteral("F_dept"), ColType::Text, 255},
+            {QStringLiteral("F_version"), ColType::RowVersion, 0},
          },
          {
             {QStringLiteral("ix_qcrec_emp"), {QStringLiteral("F_empID")}},
@@ -265,6 +278,7 @@ const QVector<TableDef> &tables()
             {QStringLiteral("F_Memo1"), ColType::Memo, 0},
             {QStringLiteral("F_GScode"), ColType::Text, 50},
             {QStringLiteral("F_GSname"), ColType::Text, 50},
+            {QStringLiteral("F_version"), ColType::RowVersion, 0},
          },
          {
             {QStringLiteral("ix_zjzrec_emp"), {QStringLiteral("F_empID")}},
@@ -292,6 +306,7 @@ const QVector<TableDef> &tables()
             {QStringLiteral("F_memo2"), ColType::Memo, 0},
             {QStringLiteral("F_JSdate1"), ColType::Date, 0},
             {QStringLiteral("F_JSdate2"), ColType::Date, 0},
+            {QStringLiteral("F_version"), ColType::RowVersion, 0},
          },
          {
             {QStringLiteral("ix_jszrec_emp"), {QStringLiteral("F_empID")}},
@@ -304,6 +319,9 @@ const QVector<TableDef> &tables()
             {QStringLiteral("F_ID"), ColType::AutoId, 0},
             {QStringLiteral("F_type"), ColType::Text, 50},
             {QStringLiteral("F_name"), ColType::Text, 100},
+            // What a contract type is in law: 固定期限, 无固定期限, 试用期 or empty.
+            {QStringLiteral("F_kind"), ColType::Text, 20},
+            {QStringLiteral("F_version"), ColType::RowVersion, 0},
          },
          {
             {QStringLiteral("ix_code_type"), {QStringLiteral("F_type")}},
@@ -368,6 +386,7 @@ const QVector<TableDef> &tables()
             {QStringLiteral("F_Mem"), ColType::Memo, 0},
             {QStringLiteral("F_Flag"), ColType::Bool, 0},
             {QStringLiteral("F_xtFlag"), ColType::Bool, 0},
+            {QStringLiteral("F_version"), ColType::RowVersion, 0},
          },
          {
             {QStringLiteral("ix_operlist_name"), {QStringLiteral("F_Name")}, true},
@@ -402,6 +421,49 @@ const QVector<TableDef> &tables()
          {
 
          }},
+        // The trail of who changed what: one row per changed column of an
+        // employee or one of his records (新增 and 删除 list every value), and
+        // one row per logged event (logins, exports, backups, restores, imports,
+        // clearings) with its text in F_new. Only ever appended to.
+        {QStringLiteral("t_AuditLog"),
+         {
+            {QStringLiteral("F_ID"), ColType::AutoId, 0},
+            {QStringLiteral("F_time"), ColType::Text, 19},
+            {QStringLiteral("F_operator"), ColType::Text, 50},
+            {QStringLiteral("F_workstation"), ColType::Text, 100},
+            {QStringLiteral("F_action"), ColType::Text, 20},
+            {QStringLiteral("F_table"), ColType::Text, 50},
+            {QStringLiteral("F_rowID"), ColType::Integer, 0},
+            {QStringLiteral("F_empID"), ColType::Integer, 0},
+            {QStringLiteral("F_empCode"), ColType::Text, 50},
+            {QStringLiteral("F_empName"), ColType::Text, 50},
+            {QStringLiteral("F_column"), ColType::Text, 50},
+            {QStringLiteral("F_caption"), ColType::Text, 50},
+            {QStringLiteral("F_old"), ColType::Memo, 0},
+            {QStringLiteral("F_new"), ColType::Memo, 0},
+         },
+         {
+            {QStringLiteral("ix_auditlog_time"), {QStringLiteral("F_time")}},
+            {QStringLiteral("ix_auditlog_empcode"), {QStringLiteral("F_empCode")}},
+            {QStringLiteral("ix_auditlog_empid"), {QStringLiteral("F_empID")}},
+            {QStringLiteral("ix_auditlog_table"), {QStringLiteral("F_table"), QStringLiteral("F_time")}},
+            {QStringLiteral("ix_auditlog_operator"), {QStringLiteral("F_operator"), QStringLiteral("F_time")}},
+         }},
+        // The running copies of the program: each refreshes its row every
+        // minute and removes it when it ends; F_seen is seconds since 1970.
+        {QStringLiteral("t_Workstation"),
+         {
+            {QStringLiteral("F_ID"), ColType::AutoId, 0},
+            {QStringLiteral("F_host"), ColType::Text, 100},
+            {QStringLiteral("F_operator"), ColType::Text, 50},
+            {QStringLiteral("F_started"), ColType::Text, 19},
+            {QStringLiteral("F_seen"), ColType::Float, 0},
+            {QStringLiteral("F_pid"), ColType::Integer, 0},
+            {QStringLiteral("F_serverPid"), ColType::Integer, 0},
+         },
+         {
+
+         }},
         {QStringLiteral("SysInfo"),
          {
             {QStringLiteral("F_ID"), ColType::AutoId, 0},
@@ -415,6 +477,7 @@ const QVector<TableDef> &tables()
             {QStringLiteral("F_Homepage"), ColType::Text, 255},
             {QStringLiteral("F_Enroler"), ColType::Text, 50},
             {QStringLiteral("F_Mem"), ColType::Text, 255},
+            {QStringLiteral("F_version"), ColType::RowVersion, 0},
          },
          {
 

@@ -186,8 +186,8 @@ constexpr CodeSeed kCodes[] = {
     {"zhengshu", "英语等级证书"},
 
     // 合同类型
-    {"httype", "固定期限劳动合同"},
-    {"httype", "无固定期限劳动合同"},
+    {"httype", "固定期限劳动合同", "固定期限"},
+    {"httype", "无固定期限劳动合同", "无固定期限"},
     {"httype", "以完成一定工作任务为期限的劳动合同"},
     {"httype", "非全日制用工合同"},
     {"httype", "劳务派遣合同"},
@@ -195,6 +195,10 @@ constexpr CodeSeed kCodes[] = {
     {"httype", "实习协议"},
     {"httype", "保密协议"},
     {"httype", "竞业限制协议"},
+    {"httype", "试用期协议", "试用期"},
+
+    // 女职工默认退休类别: what a new woman employee's 退休类别 starts as
+    {"nvtxlb", "女职工(原50岁)"},
 
     // 合同状态
     {"htstatus", "待签订"},

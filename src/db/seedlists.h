@@ -8,6 +8,7 @@
 struct CodeSeed {            // one t_code entry
     const char *type;        // category word, e.g. "minzu"
     const char *name;        // the entry's text
+    const char *kind = nullptr;   // t_code.F_kind: a contract type's kind in law
 };
 
 struct ImportSeed {          // one cfg_import row for t_employee

@@ -40,6 +40,21 @@ public:
     QString dateText(const QString &e) const override { return QStringLiteral("substr(%1,1,10)").arg(e); }
     QString today() const override { return QStringLiteral("date('now','localtime')"); }
     QString length(const QString &e) const override { return QStringLiteral("length(%1)").arg(e); }
+    // date(d, '+n months') would roll 31 January into March: the month is
+    // found first and the day clamped to its last day.
+    QString addMonths(const QString &e, const QString &m) const override
+    {
+        // Concatenated: printf's own % signs must not meet QString::arg.
+        const QString t = u'(' + year(e) + QStringLiteral(" * 12 + ") + month(e) + QStringLiteral(" - 1 + (") + m + u')' + u')';
+        const QString first = QStringLiteral("printf('%04d-%02d-01', ") + t + QStringLiteral(" / 12, ") + t
+                              + QStringLiteral(" % 12 + 1)");
+        return QStringLiteral("min(date(") + first + QStringLiteral(", '+' || (") + day(e) + QStringLiteral(" - 1) || ' days'), date(")
+               + first + QStringLiteral(", '+1 month', '-1 day'))");
+    }
+    QString daysBetween(const QString &from, const QString &to) const override
+    {
+        return QStringLiteral("cast(julianday(%2) - julianday(%1) as integer)").arg(from, to);
+    }
 
     QString columnDefinition(const ColumnDef &c) const override
     {
@@ -64,6 +79,8 @@ public:
             return n + QStringLiteral(" TEXT COLLATE NOCASE");
         case ColType::Blob:
             return n + QStringLiteral(" BLOB");
+        case ColType::RowVersion:
+            return n + QStringLiteral(" INTEGER NOT NULL DEFAULT 1");
         }
         return n;
     }
@@ -166,6 +183,14 @@ public:
     QString dateText(const QString &e) const override { return QStringLiteral("to_char(%1,'YYYY-MM-DD')").arg(e); }
     QString today() const override { return QStringLiteral("current_date"); }
     QString length(const QString &e) const override { return QStringLiteral("char_length(%1)").arg(e); }
+    QString addMonths(const QString &e, const QString &m) const override
+    {
+        return QStringLiteral("cast(%1 + make_interval(months => %2) as date)").arg(e, m);
+    }
+    QString daysBetween(const QString &from, const QString &to) const override
+    {
+        return QStringLiteral("(cast(%2 as date) - cast(%1 as date))").arg(from, to);
+    }
 
     QString columnDefinition(const ColumnDef &c) const override
     {
@@ -188,6 +213,8 @@ public:
             return n + QStringLiteral(" citext");
         case ColType::Blob:
             return n + QStringLiteral(" bytea");
+        case ColType::RowVersion:
+            return n + QStringLiteral(" integer NOT NULL DEFAULT 1");
         }
         return n;
     }

@@ -36,6 +36,11 @@ public:
     virtual QString today() const = 0;
     // Length of a text in characters.
     virtual QString length(const QString &textExpr) const = 0;
+    // A date plus a whole number of months, the day kept and clamped to the
+    // month's last day (2024-01-31 plus one month is 2024-02-29).
+    virtual QString addMonths(const QString &dateExpr, const QString &monthsExpr) const = 0;
+    // Whole days from one date to another (negative when the second is earlier).
+    virtual QString daysBetween(const QString &fromExpr, const QString &toExpr) const = 0;
 
     // DDL.
     virtual QString columnDefinition(const ColumnDef &column) const = 0;

@@ -3,8 +3,10 @@
 #include "base/showmess.h"
 #include "db/fieldcaptions.h"
 #include "db/tdmdata.h"
+#include "db/writetransaction.h"
 #include "events/eventmember.h"
 #include "events/eventstore.h"
+#include "personnel/contractlaw.h"
 #include "widgets/chooseredit.h"
 #include "widgets/employeepicker.h"
 #include "widgets/keyfilter.h"
@@ -120,12 +122,16 @@ void EventEditor::setStartValues()
 {
     m_empId = -1;
     m_form->clear();
+    m_loadedVersion = 0;
+    m_loaded = m_form->snapshot();
 }
 
 void EventEditor::loadRecord()
 {
     m_empId = m_records.currentValue(QStringLiteral("F_empID")).toLongLong();
     m_form->load([this](const QString &column) { return m_records.currentValue(column); });
+    m_loadedVersion = m_records.currentValue(WriteTransaction::VersionColumn).toLongLong();
+    m_loaded = m_form->snapshot();
 }
 
 QString EventEditor::text(const QString &control) const
@@ -232,10 +238,24 @@ bool EventEditor::Button1Click()
         return false;
     }
     values.insert(QStringLiteral(":empID"), empId);
+    if (const QStringList &law = m_member.contractLawParams; law.size() == 3) {
+        const QString question = ContractLaw::question(db, empId, recordId, values.value(law[0]).toString(),
+                                                       values.value(law[1]), values.value(law[2]));
+        if (!question.isEmpty() && ShowMess(question, MessQuestion) != MessYes)
+            return false;
+    }
+    values.insert(WriteTransaction::LoadedVersionKey, m_loadedVersion);
 
     QString notice;
     QString why;
     const qint64 saved = EventStore::save(db, m_member, recordId, values, &why, &notice);
+    if (saved <= 0 && why == WriteTransaction::RowChangedText) {
+        const QString typedCode = text(codeControl());
+        m_form->reloadAfterConflict(db, m_member.table, recordId, &m_loaded, &m_loadedVersion);
+        if (text(codeControl()) != typedCode)
+            m_empId = -1;   // the other workstation's employee: found again by the code shown
+        return false;
+    }
     if (saved <= 0) {
         ShowMess(SaveFailureText(m_member.table, why, SaveFailedText), MessError);
         return false;

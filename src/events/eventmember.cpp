@@ -163,6 +163,7 @@ EventMember contracts()
     m.orderedFrom = QStringLiteral(":beginDate");
     m.orderedTo = QStringLiteral(":endDate");
     m.orderRefusal = ContractEndBeforeBeginText;
+    m.contractLawParams = {QStringLiteral(":HTtype"), QStringLiteral(":beginDate"), QStringLiteral(":endDate")};
 
     m.editorClass = QStringLiteral("TfrmHTinfoEdit");
     m.editorCaption = QStringLiteral("员工合同编辑");

@@ -88,6 +88,9 @@ struct EventMember {
     QString orderRefusal;        // what a save with the end before the start is told
     QStringList amountParams;    // parameters of amounts ...
     QString negativeQuestion;    // ... a negative one of which is asked about before saving
+    // Parameters of a labour contract's type, start and end: the Labour
+    // Contract Law's questions are asked before saving (ContractLaw).
+    QStringList contractLawParams;
 
     // Editor.
     QString editorClass;

@@ -1,5 +1,6 @@
 # The employee editor, photo viewer and employee picker.
 target_sources(hrcore PRIVATE
+    personnel/contractlaw.cpp
     personnel/employeerecord.cpp
     personnel/employeesave.cpp
     personnel/newestrecord.cpp

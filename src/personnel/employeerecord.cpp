@@ -23,7 +23,7 @@ const QVector<EmployeeRecord::Field> &EmployeeRecord::fields()
         {"F_ZZmianmao", ":ZZmianmao", K::Text}, {"F_PYxingshi", ":PYxingshi", K::Text}, {"F_gongZI", ":gongZi", K::Float},
         {"F_LZtype", ":LZtype", K::Text},     {"F_LZdate", ":LZdate", K::Date},       {"F_LZmem", ":LZmem", K::Memo},
         {"F_QDdate", ":QDdate", K::Date},     {"F_HTqixian", ":HTqixian", K::Text},   {"F_endDate", ":endDate", K::Date},
-        {"F_CBflag", ":CBflag", K::Text},     {"F_DAcode", ":DAcode", K::Text},
+        {"F_CBflag", ":CBflag", K::Text},     {"F_DAcode", ":DAcode", K::Text},       {"F_txlb", ":txlb", K::Text},
     };
     return all;
 }
@@ -63,7 +63,8 @@ std::optional<EmployeeRecord> EmployeeRecord::read(const QSqlDatabase &db, qint6
         columns << QString::fromLatin1(f.column);
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    const bool prepared = q.prepare(QStringLiteral("select %1 from t_Employee where F_ID = :id").arg(columns.join(u',')));
+    const bool prepared =
+        q.prepare(QStringLiteral("select %1,F_version from t_Employee where F_ID = :id").arg(columns.join(u',')));
     q.bindValue(QStringLiteral(":id"), id);
     if (!prepared || !q.exec()) {
         if (error)
@@ -103,6 +104,7 @@ std::optional<EmployeeRecord> EmployeeRecord::read(const QSqlDatabase &db, qint6
         }
     }
     r.m_imagePath = imagePath;
+    r.version = q.value(int(fields().size())).toLongLong();
     q.finish();
     return r;
 }
@@ -154,4 +156,36 @@ QVariantMap EmployeeRecord::values() const
         }
     }
     return out;
+}
+
+void EmployeeRecord::setValues(const QVariantMap &values)
+{
+    for (const Field &f : fields()) {
+        const QString column = QString::fromLatin1(f.column);
+        const auto it = values.constFind(QString::fromLatin1(f.param));
+        if (it == values.cend())
+            continue;
+        const QVariant &v = it.value();
+        switch (f.kind) {
+        case Kind::Text:
+        case Kind::Memo:
+            if (column == QLatin1String("F_imagePath"))
+                m_imagePath = v.toString();
+            else
+                setText(column, v.toString());
+            break;
+        case Kind::Date:
+            setDate(column, IsNoDate(v) ? QDate() : QDate::fromString(DateText(v), QStringLiteral("yyyy-MM-dd")));
+            break;
+        case Kind::Bool:
+            m_useFlag = v.toBool();
+            break;
+        case Kind::Float:
+            m_salary = v.isNull() ? std::nullopt : std::optional<double>(v.toDouble());
+            break;
+        case Kind::Image:
+            m_image = v.toByteArray();
+            break;
+        }
+    }
 }

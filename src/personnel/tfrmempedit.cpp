@@ -1,8 +1,13 @@
 #include "personnel/tfrmempedit.h"
 
 #include "base/identitynumber.h"
+#include "base/retirement.h"
 #include "base/showmess.h"
+#include "db/fieldcaptions.h"
+#include "db/retirementsql.h"
+#include "db/rowmerge.h"
 #include "db/tdmdata.h"
+#include "db/writetransaction.h"
 #include "personnel/employeephoto.h"
 #include "personnel/employeerecord.h"
 #include "personnel/employeesave.h"
@@ -201,6 +206,12 @@ void TfrmEmpEdit::buildForm()
     cbbHTqixian->setEditable(true);
     cbbHTqixian->addItems({QStringLiteral("有"), QStringLiteral("无")});
     dtpEndDate = dateBox("dtpEndDate");
+    cbbTXlb = new QComboBox(this);
+    cbbTXlb->setObjectName(QStringLiteral("cbbTXlb"));
+    cbbTXlb->addItems(StatutoryRetirement::categoryTexts());
+    edtTXdate = line("edtTXdate");
+    edtTXdate->setReadOnly(true);
+    edtTXdate->setFocusPolicy(Qt::NoFocus);
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo2 = new QPlainTextEdit(this);
@@ -225,7 +236,8 @@ void TfrmEmpEdit::buildForm()
         {"技术职称：", cbbJishuZC},     {"毕业院校：", edtXuexiao},    {"专    业：", edtZhuanye},
         {"籍    贯：", edtjiguan},      {"联系电话：", edthomephone},  {"毕业时间：", dtpbiYe},
         {"手    机：", edtmovePhone},   {"现居住地：", edtAddress},    {"出生日期：", dtpBirthday},
-        {"身份证号：", edtSFZcode},     {"录用日期：", dtpBegin},      {"录用来源：", cbbLaiyuan},
+        {"身份证号：", edtSFZcode},     {"退休类别：", cbbTXlb},       {"法定退休日期：", edtTXdate},
+        {"录用日期：", dtpBegin},       {"录用来源：", cbbLaiyuan},
         {"聘用形式：", cbbPYxingshi},   {"工资卡号：", edtGongziCode}, {"基本工资：", ceGongZi},
         {nullptr, cbUseFlag},           {"离职方式：", cbbLZtype, true}, {"离职日期：", dtpLZdate, true},
         {"离职说明：", edtLZmem, true}, {"签订日期：", dtpQDdate},     {"合同期限：", cbbHTqixian},
@@ -349,6 +361,12 @@ void TfrmEmpEdit::buildForm()
 
     connect(edtSFZcode, &QLineEdit::textChanged, this, &TfrmEmpEdit::edtSFZcodeChange);
     connect(cbUseFlag, &QCheckBox::toggled, this, &TfrmEmpEdit::cbUseFlagClick);
+    connect(m_sex, &QButtonGroup::buttonToggled, this, [this](QAbstractButton *, bool on) {
+        if (on)
+            cbbTXlbFollowSex();
+    });
+    connect(cbbTXlb, &QComboBox::currentIndexChanged, this, &TfrmEmpEdit::showRetirementDate);
+    connect(dtpBirthday, &DateBox::changed, this, &TfrmEmpEdit::showRetirementDate);
     connect(edtSFZcode, &QLineEdit::editingFinished, this, &TfrmEmpEdit::edtSFZcodeExit);
 }
 
@@ -410,15 +428,20 @@ void TfrmEmpEdit::LoadFields(bool fromCurrent)
         if (!r && !error.isEmpty())
             ShowMess(TdmData::OpenFailedText, MessError);
     }
-    const EmployeeRecord empty;
-    const EmployeeRecord &e = r ? *r : empty;
-    m_loadedId = r ? r->id : 0;
+    showRecord(r ? *r : EmployeeRecord(), r.has_value());
+    m_loadedVersion = r ? r->version : 0;
+    m_loadedValues = record().values();
+}
+
+void TfrmEmpEdit::showRecord(const EmployeeRecord &e, bool stored)
+{
+    m_loadedId = stored ? e.id : 0;
     const auto text = [&e](const char *column) { return e.text(QString::fromLatin1(column)); };
     const auto date = [&e](const char *column) { return e.date(QString::fromLatin1(column)); };
 
     edtcode->setText(text("F_code"));
     edtname->setText(text("F_name"));
-    choose(m_sex, text("F_sex") == QStringLiteral("男") || !r ? QStringLiteral("男") : QStringLiteral("女"));
+    choose(m_sex, text("F_sex") == QStringLiteral("男") || !stored ? QStringLiteral("男") : QStringLiteral("女"));
     choose(m_married, text("F_IFhun") == QStringLiteral("是") ? QStringLiteral("是") : QStringLiteral("否"));
     choose(m_insured, text("F_CBflag") == QStringLiteral("是") ? QStringLiteral("是") : QStringLiteral("否"));
     cbeDept->setText(text("F_dept"));
@@ -437,6 +460,15 @@ void TfrmEmpEdit::LoadFields(bool fromCurrent)
     edtmovePhone->setText(text("F_movePhone"));
     edtAddress->setText(text("F_address"));
     setDateBox(dtpBirthday, date("F_birthDay"));
+    if (m_dm)
+        m_womanDefault = int(RetirementSql::womanDefault(m_dm->ADOcnn()));
+    {
+        // A record without a category shows the one its sex gives.
+        const std::optional<RetirementCategory> category = StatutoryRetirement::effectiveCategory(
+            text("F_txlb"), pick(m_sex), RetirementCategory(m_womanDefault));
+        cbbTXlb->setCurrentText(StatutoryRetirement::categoryText(category.value_or(RetirementCategory::Man)));
+    }
+    showRetirementDate();
     {
         // Loading a stored number must not fill the boxes from it.
         const QSignalBlocker quiet(edtSFZcode);
@@ -527,6 +559,7 @@ EmployeeRecord TfrmEmpEdit::record() const
 {
     EmployeeRecord r;
     r.id = m_editMode && !m_addFromPicker ? m_loadedId : 0;
+    r.version = m_loadedVersion;
     const auto set = [&r](const char *column, const QString &value) { r.setText(QString::fromLatin1(column), value); };
     const auto setDate = [&r](const char *column, const DateBox *box) { r.setDate(QString::fromLatin1(column), dateOf(box)); };
     set("F_code", edtcode->text());
@@ -550,6 +583,7 @@ EmployeeRecord TfrmEmpEdit::record() const
     set("F_movePhone", edtmovePhone->text());
     set("F_address", edtAddress->text());
     setDate("F_birthDay", dtpBirthday);
+    set("F_txlb", cbbTXlb->currentText());
     // A readable 15-digit number is kept in its 18-character form.
     const IdentityNumber number = IdentityNumber::parse(edtSFZcode->text());
     set("F_SFZcode", number.isValid() && number.wasWidened() ? number.number() : edtSFZcode->text());
@@ -601,9 +635,13 @@ void TfrmEmpEdit::Button1Click()
         return;
     case EmployeeSave::Failed:
         return;
+    case EmployeeSave::Changed:
+        reloadAfterConflict();
+        return;
     case EmployeeSave::Saved:
         break;
     }
+    m_loadedVersion = result.version;
     // The list it came from shows the saved employee as its current row (or
     // its first row, when its filter no longer holds him).
     if (m_source.saved)
@@ -616,6 +654,35 @@ void TfrmEmpEdit::Button1Click()
     }
     SetMode(false);
     accept();
+}
+
+void TfrmEmpEdit::reloadAfterConflict()
+{
+    if (!RowMerge::askReload())
+        return;
+    const QVariantMap typed = record().values();
+    QString error;
+    const std::optional<EmployeeRecord> stored = EmployeeRecord::read(m_dm->ADOcnn(), m_loadedId, &error);
+    if (!stored) {
+        ShowMess(error.isEmpty() ? WriteTransaction::RowGoneText : TdmData::OpenFailedText, MessError);
+        return;
+    }
+    // Compared as the form shows them, so that what the form itself tidies
+    // (a widened identity number, hidden leaving fields) is no change.
+    showRecord(*stored, true);
+    const QVariantMap storedValues = record().values();
+    const RowMerge merge(m_loadedValues, typed, storedValues);
+    EmployeeRecord shown = *stored;
+    shown.setValues(merge.values());
+    showRecord(shown, true);
+    m_loadedVersion = stored->version;
+    m_loadedValues = storedValues;
+    QStringList captions;
+    for (const EmployeeRecord::Field &f : EmployeeRecord::fields()) {
+        if (merge.collided().contains(QString::fromLatin1(f.param)))
+            captions << FieldCaption(QStringLiteral("t_Employee"), QString::fromLatin1(f.column));
+    }
+    RowMerge::tellCollided(captions);
 }
 
 void TfrmEmpEdit::Button2Click()
@@ -698,4 +765,25 @@ void TfrmEmpEdit::edtSFZcodeExit()
     if (!number.isValid() || !number.wasWidened())
         return;
     edtSFZcode->setText(number.number());   // fills the boxes as a typed 18-digit number does
+}
+
+void TfrmEmpEdit::cbbTXlbFollowSex()
+{
+    // A man is always 男职工; a woman keeps a women's category already chosen.
+    const std::optional<RetirementCategory> now = StatutoryRetirement::categoryFromText(cbbTXlb->currentText());
+    const QString sex = pick(m_sex);
+    if (sex == QStringLiteral("女") && now && *now != RetirementCategory::Man)
+        return;
+    cbbTXlb->setCurrentText(StatutoryRetirement::categoryText(
+        StatutoryRetirement::defaultFor(sex, RetirementCategory(m_womanDefault))));
+}
+
+void TfrmEmpEdit::showRetirementDate()
+{
+    const std::optional<RetirementCategory> category = StatutoryRetirement::categoryFromText(cbbTXlb->currentText());
+    const QDate birth = dateOf(dtpBirthday);
+    const QDate retires = category ? StatutoryRetirement::date(birth, *category) : QDate();
+    edtTXdate->setText(retires.isValid() ? retires.toString(QStringLiteral("yyyy-MM-dd")) : QString());
+    edtTXdate->setToolTip(StatutoryRetirement::ageText(category ? StatutoryRetirement::ageMonths(birth, *category)
+                                                                : std::nullopt));
 }

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QDialog>
 #include <QImage>
+#include <QVariantMap>
 #include <functional>
 
 class CodeComboBox;
@@ -57,6 +58,8 @@ public:
     void edtSFZcodeChange();         // fills birth date and sex from a complete number
     void cbUseFlagClick();           // 离职否: the leaving fields shown while it is ticked
     void edtSFZcodeExit();           // a 15-digit number is shown widened
+    void cbbTXlbFollowSex();         // 退休类别 follows a change of sex
+    void showRetirementDate();       // 法定退休日期 from birth date and 退休类别
 
     bool editMode() const { return m_editMode; }
     bool addFromPicker() const { return m_addFromPicker; }
@@ -76,16 +79,25 @@ private:
     void clearPersonalFields();
     void showPhoto();
     qint64 currentId() const;
+    // The controls from a record; `stored`: read from the database (else a new one).
+    void showRecord(const EmployeeRecord &e, bool stored);
+    // Another workstation saved the employee since he was loaded: on the
+    // clerk's word, his stored values are shown with the clerk's own changes
+    // that do not collide with them.
+    void reloadAfterConflict();
 
     TdmData *m_dm;
     Source m_source;
     bool m_editMode = false;
     bool m_addFromPicker = false;
     qint64 m_loadedId = 0;        // the employee the fields were loaded from
+    qint64 m_loadedVersion = 0;   // his F_version as loaded: the save writes only that version
+    QVariantMap m_loadedValues;   // record().values() right after loading, to tell the clerk's changes
     QString m_photoPath;
     QImage m_photo;
     QByteArray m_photoBytes;      // what the photo was read from (stored or file bytes)
     IdentityNumber m_lastNumber;  // the last whole number the box held (loaded or typed)
+    int m_womanDefault = 1;       // RetirementCategory a woman starts with (the option list's)
 
     QLineEdit *edtcode, *edtname, *edtDAcode, *edtXuexiao, *edtZhuanye, *edtjiguan, *edthomephone, *edtmovePhone,
         *edtAddress, *edtSFZcode, *edtGongziCode, *edtLZmem;
@@ -93,7 +105,8 @@ private:
     QWidget *RadioGroup1, *RadioGroup2, *RadioGroup3;
     DeptChooserEdit *cbeDept;
     CodeComboBox *cbbduty, *cbbminzu, *cbbZZmianmao, *cbbXueliLB, *cbbXueli, *cbbJishuZC, *cbbLaiyuan, *cbbLZtype;
-    QComboBox *cbbPYxingshi, *cbbHTqixian;
+    QComboBox *cbbPYxingshi, *cbbHTqixian, *cbbTXlb;
+    QLineEdit *edtTXdate;   // read-only: computed, never typed
     DateBox *dtpbiYe, *dtpBirthday, *dtpBegin, *dtpLZdate, *dtpQDdate, *dtpEndDate;
     MoneyEdit *ceGongZi;
     QCheckBox *cbUseFlag, *CheckBox1;

@@ -1,6 +1,7 @@
 #include "stats/contractreminder.h"
 
 #include "base/nodate.h"
+#include "db/retirementsql.h"
 
 namespace {
 
@@ -37,6 +38,18 @@ const Col CertificateColumns[] = {
 };
 
 const Col ItemColumn = {"F_DQxiangmu", "到期项目"};
+
+const Col RetirementColumns[] = {
+    {"F_code", "员工编号"},    {"F_name", "员工名称"},     {"F_dept", "部门"},         {"F_sex", "性别"},
+    {"F_birthDay", "出生日期"}, {"F_txlb", "退休类别"},    {"F_txDate", "法定退休日期"}, {"F_num", "距退休天数"},
+    {"F_duty", "职务"},        {"F_beginDate", "录用日期"}, {"F_movePhone", "手机"},
+};
+
+const Col UnsignedColumns[] = {
+    {"F_code", "员工编号"},     {"F_name", "员工名称"},   {"F_dept", "部门"},         {"F_sex", "性别"},
+    {"F_duty", "职务"},         {"F_beginDate", "录用日期"}, {"F_num", "入职天数"},   {"F_QDdate", "签订日期"},
+    {"F_endDate", "合同到期时间"}, {"F_PYxingshi", "聘用形式"}, {"F_movePhone", "手机"},
+};
 
 GridColumn gridColumn(const Col &c)
 {
@@ -152,6 +165,59 @@ ListQuery allDue(const QDate &from, const QDate &to)
     return q;
 }
 
+// Working employees whose statutory retirement date lies in the range. The
+// date is computed in the statement (RetirementSql); the birth dates that can
+// reach the range at all (between 50 and 63 years and a month before it) are
+// read through the birthday index first.
+ListQuery retirement(const SqlDialect &dialect, const QDate &from, const QDate &to)
+{
+    ListQuery q;
+    const QString inner =
+        QStringLiteral("select e.F_ID as F_ID,e.F_code as F_code,e.F_name as F_name,e.F_dept as F_dept,e.F_sex as F_sex,"
+                       "e.F_birthDay as F_birthDay,e.F_duty as F_duty,e.F_beginDate as F_beginDate,"
+                       "e.F_movePhone as F_movePhone,%1 as F_txlb,%2 as F_txDate from t_Employee e "
+                       "where e.F_useFlag = false and e.F_birthDay >= :birthFrom and e.F_birthDay <= :birthTo")
+            .arg(RetirementSql::categoryExpression(QStringLiteral("e.")),
+                 RetirementSql::dateExpression(dialect, QStringLiteral("e.")));
+    q.from = QStringLiteral("(select x.*,%1 as F_num from (%2) x) r").arg(dialect.daysBetween(QStringLiteral(":today"), QStringLiteral("x.F_txDate")), inner);
+    q.columns = QStringLiteral("F_ID,F_code,F_name,F_dept,F_sex,F_birthDay,F_txlb,F_txDate,F_num,F_duty,F_beginDate,F_movePhone");
+    q.where = QStringLiteral(" where F_txDate >= :fromDate and F_txDate <= :toDate ");
+    q.values = range(from, to);
+    q.values.insert(QStringLiteral(":today"), dateText(from));
+    q.values.insert(QStringLiteral(":birthFrom"), dateText(from.addYears(-63).addMonths(-1)));
+    q.values.insert(QStringLiteral(":birthTo"), dateText(to.addYears(-50)));
+    q.baseOrder = QStringLiteral("F_txDate");
+    return q;
+}
+
+// Working employees hired more than a month before the day without a
+// contract in force on it. A contract record without a start or an end
+// counts as covering: what is not recorded is not held against anyone.
+ListQuery unsigned_(const SqlDialect &dialect, const QDate &day)
+{
+    ListQuery q;
+    const QString inner = QStringLiteral(
+        "select e.F_ID as F_ID,e.F_code as F_code,e.F_name as F_name,e.F_dept as F_dept,e.F_sex as F_sex,"
+        "e.F_duty as F_duty,e.F_beginDate as F_beginDate,%2 as F_num,e.F_QDdate as F_QDdate,e.F_endDate as F_endDate,"
+        "e.F_PYxingshi as F_PYxingshi,e.F_movePhone as F_movePhone from t_Employee e "
+        "where e.F_useFlag = false and e.F_beginDate >= '%1' and e.F_beginDate < :hiredBefore "
+        "and (e.F_endDate is null or e.F_endDate <= :dayRecord) "
+        "and not exists (select 1 from t_HTrec h where h.F_empID = e.F_ID and h.F_useFlag = false "
+        "and (h.F_beginDate is null or h.F_beginDate < '%1' or h.F_beginDate <= :dayBegin) "
+        "and (h.F_endDate is null or h.F_endDate < '%1' or h.F_endDate >= :dayEnd))")
+                              .arg(FirstRealDateText, dialect.daysBetween(QStringLiteral("e.F_beginDate"), QStringLiteral(":daySince")));
+    q.from = u'(' + inner + QStringLiteral(") r");
+    q.columns = QStringLiteral("F_ID,F_code,F_name,F_dept,F_sex,F_duty,F_beginDate,F_num,F_QDdate,F_endDate,F_PYxingshi,F_movePhone");
+    // Hired more than one month ago: after the day one month before.
+    q.values = {{QStringLiteral(":hiredBefore"), dateText(day.addMonths(-1))},
+                {QStringLiteral(":dayRecord"), dateText(day)},
+                {QStringLiteral(":dayBegin"), dateText(day)},
+                {QStringLiteral(":dayEnd"), dateText(day)},
+                {QStringLiteral(":daySince"), dateText(day)}};
+    q.baseOrder = QStringLiteral("F_beginDate");
+    return q;
+}
+
 } // namespace
 
 const QVector<ContractReminder::KindInfo> &ContractReminder::kinds()
@@ -165,6 +231,10 @@ const QVector<ContractReminder::KindInfo> &ContractReminder::kinds()
          QStringLiteral("暂住证到期"), QStringLiteral("暂住证到期日期：自"), QStringLiteral("F_DQdate")},
         {FamilyPlanning, QStringLiteral("计生证"), QStringLiteral("HTawokeGL_jsz"), QStringLiteral("frHTawokeJSZ"),
          QStringLiteral("计生证到期"), QStringLiteral("计生证到期日期：自"), QStringLiteral("F_DQdate")},
+        {Retirement, QStringLiteral("退休提醒"), QStringLiteral("HTawokeGL_tx"), QStringLiteral("frHTawokeTX"),
+         QStringLiteral("法定退休"), QStringLiteral("法定退休日期：自"), QStringLiteral("F_txDate")},
+        {Unsigned, QStringLiteral("未签劳动合同"), QStringLiteral("HTawokeGL_wq"), QStringLiteral("frHTawokeWQ"),
+         QStringLiteral("统计"), QStringLiteral("统计日期："), QStringLiteral("F_beginDate")},
     };
     return all;
 }
@@ -180,7 +250,7 @@ QDate ContractReminder::defaultTo(const QDate &from)
     return from.addMonths(1);   // QDate clamps to the month's last day
 }
 
-ListQuery ContractReminder::list(int kind, const QDate &from, const QDate &to)
+ListQuery ContractReminder::list(int kind, const QDate &from, const QDate &to, const SqlDialect &dialect)
 {
     ListQuery q;
     q.values = range(from, to);
@@ -212,6 +282,10 @@ ListQuery ContractReminder::list(int kind, const QDate &from, const QDate &to)
         q.key = QStringLiteral("r.F_ID");
         break;
     }
+    case Retirement:
+        return retirement(dialect, from, to);
+    case Unsigned:
+        return unsigned_(dialect, from);
     }
     return q;
 }
@@ -230,6 +304,10 @@ GridColumns ContractReminder::defaultColumns(int kind)
         return gridColumns(PermitColumns);
     case FamilyPlanning:
         return gridColumns(CertificateColumns);
+    case Retirement:
+        return gridColumns(RetirementColumns);
+    case Unsigned:
+        return gridColumns(UnsignedColumns);
     }
     return {};
 }
@@ -257,6 +335,10 @@ QStringList ContractReminder::blankDateFields(int kind)
     case ResidencePermit:
     case FamilyPlanning:
         return {QStringLiteral("F_QZdate"), QStringLiteral("F_DQdate")};
+    case Retirement:
+        return {QStringLiteral("F_birthDay"), QStringLiteral("F_beginDate")};
+    case Unsigned:
+        return {QStringLiteral("F_beginDate"), QStringLiteral("F_QDdate"), QStringLiteral("F_endDate")};
     }
     return {};
 }

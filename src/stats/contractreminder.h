@@ -1,6 +1,7 @@
 #pragma once
 
 #include "grid/gridcolumn.h"
+#include "db/sqldialect.h"
 #include "grid/listquery.h"
 
 #include <QDate>
@@ -35,7 +36,14 @@
 class ContractReminder
 {
 public:
-    enum Kind { AllDue = 0, ContractFile, ResidencePermit, FamilyPlanning };
+    // The last two are the labour-law lists:
+    //  - 退休提醒: working employees whose statutory retirement date (by
+    //    birth date and 退休类别, see StatutoryRetirement) lies in the range;
+    //  - 未签劳动合同: working employees hired more than one month before the
+    //    first date who have no contract in force on it: no t_HTrec contract
+    //    (void ones left out) covering the day and no contract end in the
+    //    employee record after it. The second date plays no part.
+    enum Kind { AllDue = 0, ContractFile, ResidencePermit, FamilyPlanning, Retirement, Unsigned };
 
     // The column of the first view that says what expires.
     static inline const QString ItemField = QStringLiteral("F_DQxiangmu");
@@ -57,7 +65,14 @@ public:
     // month lacks becomes its last day).
     static QDate defaultTo(const QDate &from);
 
-    static ListQuery list(int kind, const QDate &from, const QDate &to);
+    // The labour-law lists compute dates in the statement: they need the
+    // dialect of the connection they run on.
+    static ListQuery list(int kind, const QDate &from, const QDate &to,
+                          const SqlDialect &dialect = SqlDialect::forEngine(DbEngine::Sqlite));
+    // What the law says of the 未签劳动合同 list, shown beside it.
+    static inline const QString UnsignedNote =
+        QStringLiteral("用人单位自用工之日起超过一个月不满一年未与劳动者订立书面劳动合同的，"
+                       "应当向劳动者每月支付二倍的工资（《劳动合同法》第八十二条）。");
     static GridColumns defaultColumns(int kind);
     // A saved layout of the first view made before it had the item column
     // gets it back in front: every row must say what expires.

@@ -4,6 +4,7 @@
 #include "base/globals.h"
 #include "db/tdmdata.h"
 #include "personnel/mainhub.h"
+#include "stats/contractreminder.h"
 #include "stats/tfrmawokegl.h"
 #include "stats/tfrmcltstatcx.h"
 #include "stats/tfrmhtawokegl.h"
@@ -16,15 +17,25 @@ void ShowStartupReminders(QWidget *mainWindow, TdmData *dm, const QDate &today)
         return;
     TfrmAwokeGl *birthdays = BirthdayReminderOnStart ? TfrmAwokeGl::PopUp(dm, mainWindow, today) : nullptr;
     ConfigIni &ini = dm->config();
-    if (ini.ReadBool(QStringLiteral("set"), TfrmHTawokeGL::StartupFlagKey, false)) {
-        int days = ini.ReadInteger(QStringLiteral("set"), TfrmHTawokeGL::StartupDaysKey, TfrmHTawokeGL::DefaultStartupDays);
-        if (days < 1)
-            days = TfrmHTawokeGL::DefaultStartupDays;
-        TfrmHTawokeGL *contracts = TfrmHTawokeGL::PopUp(dm, mainWindow, days, today);
-        // Both open: the second one steps aside so the first stays readable.
-        if (birthdays && contracts)
-            contracts->move(birthdays->pos() + QPoint(40, 40));
-    }
+    const QString set = QStringLiteral("set");
+    QVector<TfrmHTawokeGL::DueList> lists;
+    auto days = [&](const QString &key, int byDefault) {
+        const int d = ini.ReadInteger(set, key, byDefault);
+        return d < 1 ? byDefault : d;
+    };
+    if (ini.ReadBool(set, TfrmHTawokeGL::StartupFlagKey, false))
+        lists.append({ContractReminder::AllDue, days(TfrmHTawokeGL::StartupDaysKey, TfrmHTawokeGL::DefaultStartupDays)});
+    if (ini.ReadBool(set, TfrmHTawokeGL::RetirementFlagKey, false))
+        lists.append({ContractReminder::Retirement,
+                      days(TfrmHTawokeGL::RetirementDaysKey, TfrmHTawokeGL::DefaultRetirementDays)});
+    if (ini.ReadBool(set, TfrmHTawokeGL::UnsignedFlagKey, false))
+        lists.append({ContractReminder::Unsigned, 0});
+    if (lists.isEmpty())
+        return;
+    TfrmHTawokeGL *due = TfrmHTawokeGL::PopUp(dm, mainWindow, lists, today);
+    // Both open: the second one steps aside so the first stays readable.
+    if (birthdays && due)
+        due->move(birthdays->pos() + QPoint(40, 40));
 }
 
 void ConnectReminderCommands(MainHub *hub, TdmData *dm)

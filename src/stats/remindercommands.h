@@ -10,6 +10,8 @@ class TdmData;
 void ConnectReminderCommands(MainHub *hub, TdmData *dm);
 
 // After the main window's first showing: the birthday reminder when
-// BirthdayReminderOnStart is set, and the contract reminder when [set]
-// awokeHTflag is, each closed again at once when it has nothing to show.
+// BirthdayReminderOnStart is set, and one window of the lists due whose
+// [set] flags are set (awokeHTflag everything expiring, awokeTXflag
+// 退休提醒, awokeWQflag 未签劳动合同), each list there only when it has rows
+// and the window closed again at once when none has.
 void ShowStartupReminders(QWidget *mainWindow, TdmData *dm, const QDate &today);

@@ -58,6 +58,18 @@ TfrmHTawokeGL::TfrmHTawokeGL(TdmData *dm, QWidget *parent, const QDate &today)
     , StatusBar1(new QStatusBar(this))
     , PopupMenu1(new QMenu(this))
 {
+    lblTo = new QLabel(QStringLiteral("至"), this);
+    lblNote = new QLabel(ContractReminder::UnsignedNote, this);
+    pnlDue = new QWidget(this);
+    lblNote->setObjectName(QStringLiteral("lblNote"));
+    lblNote->setWordWrap(true);
+    lblNote->hide();
+    pnlDue->setObjectName(QStringLiteral("pnlDue"));
+    pnlDue->hide();
+    m_startup[0] = {StartupFlagKey, StartupDaysKey, DefaultStartupDays};
+    m_startup[1] = {RetirementFlagKey, RetirementDaysKey, DefaultRetirementDays};
+    m_startup[2] = {UnsignedFlagKey, QString(), 0};
+
     setObjectName(QStringLiteral("frmHTawokeGL"));
     setWindowTitle(QStringLiteral("员工合同到期提醒统计列表"));
     m_qry->setObjectName(QStringLiteral("QryTable"));
@@ -84,7 +96,7 @@ TfrmHTawokeGL::TfrmHTawokeGL(TdmData *dm, QWidget *parent, const QDate &today)
     bar->addWidget(cbbKind);
     bar->addWidget(lblFrom);
     bar->addWidget(dtpFromDate);
-    bar->addWidget(new QLabel(QStringLiteral("至"), page));
+    bar->addWidget(lblTo);
     bar->addWidget(dtpToDate);
     bar->addStretch(1);
     bar->addWidget(btSet);
@@ -96,7 +108,11 @@ TfrmHTawokeGL::TfrmHTawokeGL(TdmData *dm, QWidget *parent, const QDate &today)
     startup->addStretch(1);
     auto *pl = new QVBoxLayout(page);
     pl->setContentsMargins(4, 4, 4, 4);
+    auto *due = new QHBoxLayout(pnlDue);
+    due->setContentsMargins(0, 0, 0, 0);
+    pl->addWidget(pnlDue);
     pl->addLayout(bar);
+    pl->addWidget(lblNote);
     pl->addWidget(DBGridEh1, 1);
     pl->addLayout(startup);
     PageControl1->addTab(page, QStringLiteral(" 员工合同到期提醒列表 "));
@@ -149,20 +165,109 @@ void TfrmHTawokeGL::ShowHTawoke(TdmData *dm, QWidget *parent)
 
 TfrmHTawokeGL *TfrmHTawokeGL::PopUp(TdmData *dm, QWidget *parent, int days, const QDate &today)
 {
+    return PopUp(dm, parent, {{ContractReminder::AllDue, days}}, today);
+}
+
+TfrmHTawokeGL *TfrmHTawokeGL::PopUp(TdmData *dm, QWidget *parent, const QVector<DueList> &lists, const QDate &today)
+{
     auto *w = new TfrmHTawokeGL(dm, parent, today);
     w->setAttribute(Qt::WA_DeleteOnClose);
     w->setModal(false);
     w->setWindowFlag(Qt::WindowStaysOnTopHint, true);
     DispFormPos(w, 0);
     w->FormShow();
-    w->setRange(today, today.addDays(qMax(0, days)));
-    w->show();
-    if (w->m_qry->rowCount() == 0) {
+    // Each list is counted once; only those with rows get a line.
+    const QSqlDatabase db = dm->ADOcnn();
+    const SqlDialect &dialect = SqlDialect::of(db);
+    for (const DueList &list : lists) {
+        SqlPageModel counter;
+        counter.setDatabase(db);
+        if (!counter.setQuery(ContractReminder::list(list.kind, today, today.addDays(qMax(0, list.days)), dialect)))
+            continue;
+        if (counter.rowCount() > 0) {
+            w->m_due << list;
+            w->m_dueCounts << counter.rowCount();
+        }
+    }
+    if (w->m_due.isEmpty()) {
         w->close();
         return nullptr;
     }
+    auto *line = static_cast<QHBoxLayout *>(w->pnlDue->layout());
+    for (int i = 0; i < w->m_due.size(); ++i) {
+        const int k = w->m_due[i].kind;
+        auto *b = new QPushButton(w->dueLines().at(i), w->pnlDue);
+        b->setObjectName(QStringLiteral("btnDue%1").arg(k));
+        b->setAutoDefault(false);
+        b->setFlat(true);
+        connect(b, &QPushButton::clicked, w, [w, k] { w->showDueList(k); });
+        line->addWidget(b);
+    }
+    line->addStretch(1);
+    w->pnlDue->show();
+    w->showDueList(w->m_due.first().kind);
+    w->show();
     w->raise();
     return w;
+}
+
+QStringList TfrmHTawokeGL::dueLines() const
+{
+    QStringList out;
+    for (int i = 0; i < m_due.size(); ++i)
+        out << QStringLiteral("%1（%2）").arg(ContractReminder::info(m_due[i].kind).caption).arg(m_dueCounts.value(i));
+    return out;
+}
+
+void TfrmHTawokeGL::showDueList(int kind)
+{
+    for (const DueList &list : std::as_const(m_due)) {
+        if (list.kind != kind)
+            continue;
+        m_quiet = true;
+        setKind(kind);
+        m_quiet = false;
+        setRange(m_today, m_today.addDays(qMax(0, list.days)));
+        return;
+    }
+}
+
+int TfrmHTawokeGL::settingOf(int kind)
+{
+    switch (ContractReminder::info(kind).kind) {
+    case ContractReminder::Retirement:
+        return 1;
+    case ContractReminder::Unsigned:
+        return 2;
+    default:
+        return 0;
+    }
+}
+
+void TfrmHTawokeGL::keepStartupControls()
+{
+    StartupSetting &s = m_startup[m_setting];
+    s.flag = CheckBox1->isChecked();
+    if (!s.daysKey.isEmpty())
+        s.days = rseDays->value();
+}
+
+void TfrmHTawokeGL::showStartupControls()
+{
+    m_setting = settingOf(kind());
+    const StartupSetting &s = m_startup[m_setting];
+    CheckBox1->setChecked(s.flag);
+    rseDays->setVisible(!s.daysKey.isEmpty());
+    if (!s.daysKey.isEmpty())
+        rseDays->setValue(s.days);
+    rseDays->setSuffix(m_setting == 1 ? QStringLiteral(" 天内退休") : QStringLiteral(" 天内到期"));
+}
+
+QDate TfrmHTawokeGL::defaultToFor(int kind) const
+{
+    if (ContractReminder::info(kind).kind == ContractReminder::Retirement)
+        return m_today.addDays(m_startup[1].days);
+    return ContractReminder::defaultTo(m_today);
 }
 
 int TfrmHTawokeGL::kind() const
@@ -198,13 +303,18 @@ QString TfrmHTawokeGL::memoDate() const
 void TfrmHTawokeGL::FormShow()
 {
     ConfigIni &ini = m_dm->config();
-    CheckBox1->setChecked(ini.ReadBool(Section, StartupFlagKey, false));
-    const int days = ini.ReadInteger(Section, StartupDaysKey, DefaultStartupDays);
-    rseDays->setValue(days < 1 ? DefaultStartupDays : days);
+    for (StartupSetting &s : m_startup) {
+        s.flag = ini.ReadBool(Section, s.flagKey, false);
+        if (!s.daysKey.isEmpty()) {
+            const int days = ini.ReadInteger(Section, s.daysKey, s.defaultDays);
+            s.days = days < 1 ? s.defaultDays : days;
+        }
+    }
+    showStartupControls();
     m_panels[3]->setText(PublisherCaption + u' ');
     m_quiet = true;
     dtpFromDate->setDate(m_today);
-    dtpToDate->setDate(ContractReminder::defaultTo(m_today));
+    dtpToDate->setDate(defaultToFor(kind()));
     m_quiet = false;
     loadFirstViewLayout();
     openList();
@@ -223,6 +333,11 @@ void TfrmHTawokeGL::applyKindColumns()
 {
     const int k = kind();
     lblFrom->setText(ContractReminder::info(k).rangeCaption);
+    // 未签劳动合同 is as of one day, with what the law says beside it.
+    const bool unsignedList = ContractReminder::info(k).kind == ContractReminder::Unsigned;
+    lblTo->setVisible(!unsignedList);
+    dtpToDate->setVisible(!unsignedList);
+    lblNote->setVisible(unsignedList);
     DBGridEh1->setColumns(ContractReminder::defaultColumns(k));
     DBGridEh1->setBlankDateFields(ContractReminder::blankDateFields(k));
     if (k != ContractReminder::AllDue)
@@ -233,7 +348,8 @@ void TfrmHTawokeGL::openList()
 {
     if (m_quiet)
         return;
-    if (!m_qry->setQuery(ContractReminder::list(kind(), dtpFromDate->date(), dtpToDate->date())))
+    if (!m_qry->setQuery(ContractReminder::list(kind(), dtpFromDate->date(), dtpToDate->date(),
+                                                 SqlDialect::of(m_dm->ADOcnn()))))
         ShowMess(TdmData::OpenFailedText, MessError);
     m_panels[2]->setText(QStringLiteral("记录数：") + QString::number(m_qry->rowCount()));
 }
@@ -255,6 +371,17 @@ void TfrmHTawokeGL::PageControl1Change()
 
 void TfrmHTawokeGL::cbbKindChange()
 {
+    keepStartupControls();
+    const bool wasRetirement = m_setting == 1;
+    showStartupControls();
+    // The retirement list looks further ahead than the expiry lists.
+    if (wasRetirement != (m_setting == 1)) {
+        const bool quiet = m_quiet;
+        m_quiet = true;
+        dtpFromDate->setDate(m_today);
+        dtpToDate->setDate(defaultToFor(kind()));
+        m_quiet = quiet;
+    }
     applyKindColumns();
     loadFirstViewLayout();
     openList();
@@ -291,7 +418,11 @@ void TfrmHTawokeGL::FormClose()
     if (m_closed)
         return;
     m_closed = true;
+    keepStartupControls();
     ConfigIni &ini = m_dm->config();
-    ini.WriteBool(Section, StartupFlagKey, CheckBox1->isChecked());
-    ini.WriteInteger(Section, StartupDaysKey, rseDays->value());
+    for (const StartupSetting &s : m_startup) {
+        ini.WriteBool(Section, s.flagKey, s.flag);
+        if (!s.daysKey.isEmpty())
+            ini.WriteInteger(Section, s.daysKey, s.days);
+    }
 }

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QDialog>
+#include <QVector>
 
 class DataGrid;
 class QCheckBox;
@@ -32,11 +33,28 @@ public:
     // At start-up: everything expiring within the configured days (the first
     // view), beside the main window; closed at once (null) when there is nothing.
     static TfrmHTawokeGL *PopUp(TdmData *dm, QWidget *parent, int days, const QDate &today = QDate::currentDate());
+    // The start-up lists: each list (a kind and its days from today) that has
+    // rows gets a line of its own at the top, the first of them showing;
+    // closed at once (null) when none has rows.
+    struct DueList {
+        int kind;
+        int days;
+    };
+    static TfrmHTawokeGL *PopUp(TdmData *dm, QWidget *parent, const QVector<DueList> &lists,
+                                const QDate &today = QDate::currentDate());
+    // The captions of the start-up lines shown, with their counts ("退休提醒（2）").
+    QStringList dueLines() const;
+    void showDueList(int kind);
 
     // The start-up settings in config.ini, section "set".
     static inline const QString StartupFlagKey = QStringLiteral("awokeHTflag");
     static inline const QString StartupDaysKey = QStringLiteral("awokeHTday");
     static constexpr int DefaultStartupDays = 30;
+    // 退休提醒 and 未签劳动合同 at start-up, and the retirement list's days.
+    static inline const QString RetirementFlagKey = QStringLiteral("awokeTXflag");
+    static inline const QString RetirementDaysKey = QStringLiteral("awokeTXday");
+    static constexpr int DefaultRetirementDays = 90;
+    static inline const QString UnsignedFlagKey = QStringLiteral("awokeWQflag");
 
     SqlPageModel *QryTable() const { return m_qry; }
     DataGrid *grid() const { return DBGridEh1; }
@@ -62,6 +80,20 @@ protected:
     void done(int result) override;
 
 private:
+    // The start-up settings the check box and day box stand for: the
+    // expiry lists share one, the two labour-law lists have their own.
+    struct StartupSetting {
+        QString flagKey;
+        QString daysKey;   // empty: no days
+        int defaultDays = 0;
+        bool flag = false;
+        int days = 0;
+    };
+    static int settingOf(int kind);
+    void keepStartupControls();
+    void showStartupControls();
+    QDate defaultToFor(int kind) const;
+
     void openList();
     void applyKindColumns();
     void loadFirstViewLayout();
@@ -71,12 +103,19 @@ private:
     SqlPageModel *m_qry;
     bool m_closed = false;
     bool m_quiet = false;   // setting both dates at once runs the query once
+    StartupSetting m_startup[3];
+    int m_setting = 0;
+    QVector<DueList> m_due;   // the start-up lines shown
+    QVector<int> m_dueCounts;
 
     QTabWidget *PageControl1;
     QComboBox *cbbKind;
     QLabel *lblFrom;
     QDateEdit *dtpFromDate;
     QDateEdit *dtpToDate;
+    QLabel *lblTo;
+    QLabel *lblNote;
+    QWidget *pnlDue;
     QPushButton *btSet;
     QPushButton *btPrint;
     QPushButton *Button2;

@@ -223,6 +223,7 @@ Kind contracts()
     m.titleNew = S("员工合同档案 - 新增");
     m.titleChange = S("员工合同档案 - 修改");
     m.table = S("t_HTrec");
+    m.contractLawColumns = {S("F_HTtype"), S("F_beginDate"), S("F_endDate")};
     FieldSpec months = f("月    份：", "edtYFamount", K::Text, "F_YFamount");
     months.startText = S("0");
     months.monthsFrom = S("dtpBeginDate");

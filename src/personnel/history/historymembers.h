@@ -27,6 +27,9 @@ struct HistoryMember {
     QString requiredControl;        // a field that may not be empty, with its message
     QString requiredMessage;
     bool transfer = false;          // saved with the employee's update (TransferStore)
+    // Columns of a labour contract's type, start and end: the Labour Contract
+    // Law's questions are asked before saving (ContractLaw).
+    QStringList contractLawColumns;
 
     const FieldSpec *field(const QString &control) const;
 };

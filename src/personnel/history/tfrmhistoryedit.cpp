@@ -3,6 +3,8 @@
 #include "base/contractmonths.h"
 #include "base/showmess.h"
 #include "db/fieldcaptions.h"
+#include "db/writetransaction.h"
+#include "personnel/contractlaw.h"
 #include "personnel/history/employeesummary.h"
 #include "personnel/history/historystore.h"
 #include "widgets/keyfilter.h"
@@ -121,10 +123,14 @@ void TfrmHistoryEdit::SetEditMode(bool editMode)
 
 void TfrmHistoryEdit::LoadFields(bool fromList)
 {
-    if (fromList && m_records && m_records->currentId() > 0)
+    if (fromList && m_records && m_records->currentId() > 0) {
         m_form->load([this](const QString &column) { return m_records->currentValue(column); });
-    else
+        m_loadedVersion = m_records->currentValue(WriteTransaction::VersionColumn).toLongLong();
+    } else {
         m_form->clear();
+        m_loadedVersion = 0;
+    }
+    m_loaded = m_form->snapshot();
 }
 
 QVariantMap TfrmHistoryEdit::fieldValues() const
@@ -161,9 +167,23 @@ bool TfrmHistoryEdit::Button1Click()
     QVariantMap employee;
     for (const char *field : {"F_ID", "F_code", "F_name", "F_dept"})
         employee.insert(QString::fromLatin1(field), m_employee(QString::fromLatin1(field)));
+    if (const QStringList &law = m_member.contractLawColumns; law.size() == 3) {
+        const QVariantMap typed = fieldValues();
+        const QString question = ContractLaw::question(m_db, employee.value(QStringLiteral("F_ID")).toLongLong(), id,
+                                                       typed.value(law[0]).toString(), typed.value(law[1]),
+                                                       typed.value(law[2]));
+        if (!question.isEmpty() && ShowMess(question, MessQuestion) != MessYes)
+            return false;
+    }
     QString notice;
     QString why;
-    const qint64 saved = HistoryStore::save(m_db, m_member, id, fieldValues(), employee, &why, &notice);
+    QVariantMap values = fieldValues();
+    values.insert(WriteTransaction::LoadedVersionKey, m_loadedVersion);
+    const qint64 saved = HistoryStore::save(m_db, m_member, id, values, employee, &why, &notice);
+    if (saved == 0 && why == WriteTransaction::RowChangedText) {
+        m_form->reloadAfterConflict(m_db, m_member.table, id, &m_loaded, &m_loadedVersion);
+        return false;
+    }
     if (saved == 0) {
         ShowMess(SaveFailureText(m_member.table, why, SaveFailedText), MessError);
         return false;
