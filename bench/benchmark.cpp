@@ -607,6 +607,25 @@ int runAll(const DbSettings &settings, const QString &conninfo, int runs, int ex
         }, {}, plain.values, Target{});
     }
 
+    // (3b) The search bar beside the department tree: 王 typed with the
+    // level-2 department selected, and the box emptied again (which keeps the
+    // employees whose name holds something). At most 60 ms at every size.
+    const auto deptSearch = [&](const QString &typed) {
+        EmployeeListQuery::Filter f;
+        f.searchColumn = nameSearchColumn();
+        f.searchText = typed;
+        f.leftPage = 1;
+        f.deptPath = deptPath;
+        return employeeList(f);
+    };
+    for (const QString &typed : {QStringLiteral("王"), QString()}) {
+        const ListQuery q = deptSearch(typed);
+        bench.measure(typed.isEmpty() ? QStringLiteral("search box emptied, department") : QStringLiteral("姓名 \"%1\" in the department").arg(typed),
+                      [&]() { return refreshTo(list, [&] { return deptSearch(typed); }); }, countAndPage(q), q.values,
+                      large ? Target{60, 0} : Target{}, 0,
+                      typed.isEmpty() ? QStringLiteral("dept emptied box") : QStringLiteral("dept keystroke %1").arg(typed));
+    }
+
     // (4) A title click on 员工名称: the whole list ordered by name.
     if (!list.setQuery(unfiltered))
         return fail(list.lastError().text());

@@ -3,6 +3,7 @@
 // a generated database (see gendata.cpp), through the program's own classes.
 //
 //   qarvel-editorbench [--runs R] FOLDER
+//   qarvel-editorbench [--runs R] --pg "host=... dbname=..."
 //
 // One line per operation: the median of R runs after one warm-up run, the
 // target and whether it is met. Exits with 1 when a target is missed. The
@@ -24,9 +25,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -95,18 +94,17 @@ int main(int argc, char **argv)
     QCommandLineParser parser;
     parser.addHelpOption();
     const QCommandLineOption runsOption(QStringLiteral("runs"), QStringLiteral("Timed runs per operation."), QStringLiteral("R"), QStringLiteral("7"));
-    parser.addOption(runsOption);
+    const QCommandLineOption pgOption(QStringLiteral("pg"), QStringLiteral("A generated PostgreSQL database."),
+                                      QStringLiteral("CONN"));
+    parser.addOptions({runsOption, pgOption});
     parser.addPositionalArgument(QStringLiteral("FOLDER"), QStringLiteral("Folder holding Employee.db."));
     parser.process(app);
-    if (parser.positionalArguments().size() != 1)
-        parser.showHelp(1);
 
-    DbSettings settings;
-    settings.engine = DbEngine::Sqlite;
-    settings.defaultFolder = false;
-    settings.dataFolder = QDir(parser.positionalArguments().first()).absolutePath() + u'/';
-    if (!QFileInfo::exists(settings.sqliteFile()))
-        return fail(QStringLiteral("no database at %1").arg(settings.sqliteFile()));
+    QString why;
+    const std::optional<DbSettings> named = Bench::databaseFromArguments(parser, pgOption, nullptr, &why);
+    if (!named)
+        return fail(why);
+    const DbSettings settings = *named;
     TdmData dm;
     const Database::Result opened = dm.openDirect(settings, false);
     if (!opened.ok())

@@ -7,7 +7,9 @@
 //   qarvel-querybench [--runs R] --pg "host=... dbname=..."
 //
 // One line per list: the median of R runs after one warm-up run, the rows
-// found, and for the reward/punishment list on SQLite the target.
+// found, and for the reward/punishment list on SQLite the target. Then each
+// page of 员工信息明细统计 over 本年 and over everything (历史, no picker
+// ticked), and the chart's statistics 年龄段 and 学历 over the same periods.
 #include "benchsupport.h"
 #include "db/database.h"
 #include "db/dbsettings.h"
@@ -15,6 +17,7 @@
 #include "grid/sqlpagemodel.h"
 #include "stats/querylists.h"
 #include "stats/querystatement.h"
+#include "stats/statquery.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -133,6 +136,56 @@ int main(int argc, char **argv)
                 status = 1;
         }
         std::printf("%-18s %10.1f %8d %s\n", qPrintable(m.name), t.medianMs, t.rows, qPrintable(target));
+    }
+
+    // 员工信息明细统计: each page with nothing filled in, over 本年 and over
+    // 历史 with both pickers unticked (everything); at most 200 ms.
+    std::printf("\n%-18s %10s %8s %s\n", "detail page", "ms", "rows", "target");
+    for (const QueryLists::Member &m : QueryLists::detailPages()) {
+        for (const bool history : {false, true}) {
+            QueryConditions c;
+            c.today = GeneratorToday;
+            c.history = history;
+            const Timing t = timeQuery(db, QueryStatement::compose(SqlDialect::of(db), m, c), runs);
+            const bool met = t.medianMs <= TargetMs;
+            status = met ? status : 1;
+            std::printf("%-18s %10.1f %8d <= %.0f ms %s\n",
+                        qPrintable(m.layoutKey.right(1) + (history ? QStringLiteral(" 历史") : QStringLiteral(" 本年"))),
+                        t.medianMs, t.rows, TargetMs, met ? "met" : "MISSED");
+        }
+    }
+
+    // 员工统计分析: the stored statistics 年龄段 and 学历 over 本年 and over
+    // every date (历史, pickers unticked), as the chart window runs them.
+    std::printf("\n%-18s %10s %8s %s\n", "chart", "ms", "rows", "target");
+    for (const QString &name : {QStringLiteral("年龄段"), QStringLiteral("学历")}) {
+        QSqlQuery stored(db);
+        stored.prepare(QStringLiteral("select F_SQLtext from cfg_stat where F_name = :n"));
+        stored.bindValue(QStringLiteral(":n"), name);
+        if (!stored.exec() || !stored.next())
+            return fail(QStringLiteral("no statistic %1").arg(name));
+        const QString sql = stored.value(0).toString();
+        stored.finish();
+        for (const bool history : {false, true}) {
+            const auto [from, to] = StatQuery::period(!history, GeneratorToday, false, {}, false, {});
+            QVector<double> times;
+            int rows = 0;
+            for (int i = 0; i <= runs; ++i) {
+                QElapsedTimer clock;
+                clock.start();
+                const StatQuery::Result r = StatQuery::run(db, sql, from, to);
+                if (!r.ok())
+                    return fail(StatQuery::failureText(name, r));
+                rows = int(r.rows.size());
+                if (i > 0)
+                    times << clock.nsecsElapsed() / 1e6;
+            }
+            const double ms = Bench::median(times);
+            const bool met = ms <= TargetMs;
+            status = met ? status : 1;
+            std::printf("%-18s %10.1f %8d <= %.0f ms %s\n", qPrintable(name + (history ? QStringLiteral(" 历史") : QStringLiteral(" 本年"))),
+                        ms, rows, TargetMs, met ? "met" : "MISSED");
+        }
     }
     }   // the connection's handle is gone before it closes
     Database::close();

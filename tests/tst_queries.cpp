@@ -5,7 +5,9 @@
 #include "base/apppaths.h"
 #include "base/globals.h"
 #include "base/nodate.h"
+#include "db/sqldialect.h"
 #include "db/tdmdata.h"
+#include "db/writetransaction.h"
 #include "events/employeedetailsstore.h"
 #include "grid/datagrid.h"
 #include "grid/gridservices.h"
@@ -34,6 +36,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QSqlQuery>
 #include <QStringDecoder>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -246,6 +249,7 @@ private slots:
     void insuranceDialogFromTheList();
     void employeeListsTakeTheirRow_data();
     void employeeListsTakeTheirRow();
+    void unpickedBoundsLeaveTheDateIndexOut();
 };
 
 void TestQueries::statements_data()
@@ -1050,6 +1054,41 @@ void TestQueries::employeeListsTakeTheirRow()
     });
     w.tbEditClick();
     QCOMPARE(opened, dialog);
+}
+
+// 历史 with an unticked picker keeps its fixed bound, but on SQLite the bound
+// must not lead the plan: it holds every record, and walking the date's
+// index for it reads every employee's row. A ticked picker may use it.
+void TestQueries::unpickedBoundsLeaveTheDateIndexOut()
+{
+    TestDatabase t(DbEngine::Sqlite);
+    QVERIFY2(t.ok(), qPrintable(t.error()));
+    QVERIFY(loadFixture(t));
+    QVERIFY_SQL(t, QStringLiteral("analyze"));
+    const auto plan = [&](const ListQuery &q) {
+        QSqlQuery p(t.db());
+        p.prepare(QStringLiteral("explain query plan ") + q.countStatement());
+        BindValues(p, q.values);
+        QStringList steps;
+        if (p.exec()) {
+            while (p.next())
+                steps << p.value(3).toString();
+        }
+        return steps.join(u';');
+    };
+    const QueryLists::Member &hired = memberNamed(QStringLiteral("page1"));
+    const ListQuery open = QueryStatement::compose(t.dialect(), hired, history());
+    QVERIFY2(open.where.contains(QStringLiteral("+e.F_beginDate >=")) && open.where.contains(QStringLiteral("+e.F_beginDate <=")),
+             qPrintable(open.where));
+    QVERIFY2(!plan(open).contains(QStringLiteral("ix_employee_begindate")), qPrintable(plan(open)));
+    const ListQuery ticked = QueryStatement::compose(t.dialect(), hired, history(QDate(2020, 1, 1)));
+    QVERIFY2(ticked.where.contains(QStringLiteral("and e.F_beginDate >=")) && ticked.where.contains(QStringLiteral("+e.F_beginDate <=")),
+             qPrintable(ticked.where));
+    const ListQuery year = QueryStatement::compose(t.dialect(), hired, thisYear());
+    QVERIFY2(!year.where.contains(u'+'), qPrintable(year.where));
+    // PostgreSQL has no unary plus for dates, and its planner reads the bounds' share itself.
+    const ListQuery pg = QueryStatement::compose(SqlDialect::forEngine(DbEngine::PostgreSql), hired, history());
+    QVERIFY2(!pg.where.contains(u'+'), qPrintable(pg.where));
 }
 
 QTEST_MAIN(TestQueries)

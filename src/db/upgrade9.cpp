@@ -19,9 +19,17 @@ bool addWorkstationsAndAuditTrail(WriteTransaction &tx)
     return true;
 }
 
+// The list indexes added with this version (as in Schema::tables()): the
+// history lists' join reads an employee's flag and hiring date from this
+// index instead of his whole row.
+bool addListIndexes(WriteTransaction &tx)
+{
+    return tx.exec(QStringLiteral("create index if not exists ix_employee_id_flag_begin on t_Employee (F_ID,F_useFlag,F_beginDate)"));
+}
+
 } // namespace
 
 bool UpgradeSteps::to9(WriteTransaction &tx)
 {
-    return addRowVersions(tx) && addWorkstationsAndAuditTrail(tx);
+    return addRowVersions(tx) && addWorkstationsAndAuditTrail(tx) && addListIndexes(tx);
 }

@@ -4,6 +4,7 @@
 #include "db/deptfilter.h"
 #include "db/likepattern.h"
 #include "db/namesearchindex.h"
+#include "db/sqldialect.h"
 
 namespace QueryStatement {
 
@@ -67,10 +68,17 @@ ListQuery compose(const SqlDialect &dialect, const QueryLists::Member &member, c
     q.key = member.key;
 
     const Range range = periodRange(member, c);
+    // An unticked picker's fixed bound holds nearly every row: SQLite would
+    // walk the date's index for it and read every row through it. A unary
+    // plus keeps the bound and leaves that index out of the plan.
+    const bool fixedBounds = member.period == QueryLists::Period::YearOrFixed && c.history;
+    const auto bounded = [&](bool ticked) {
+        return fixedBounds && !ticked && dialect.engine() == DbEngine::Sqlite ? u'+' + member.periodColumn : member.periodColumn;
+    };
     if (range.from.isValid())
-        q.andCompare(member.periodColumn, ">=", range.from);
+        q.andCompare(bounded(c.fromTicked), ">=", range.from);
     if (range.to.isValid())
-        q.andCompare(member.periodColumn, "<=", range.to);
+        q.andCompare(bounded(c.toTicked), "<=", range.to);
 
     for (const QueryLists::Field &f : member.fields) {
         if (!f.filters)
