@@ -117,7 +117,7 @@ void TestDictionaries::tabsOnSeveralLines()
     QWidget *tabs = w.findChild<QWidget *>(QStringLiteral("PageControl1"));
     QVERIFY(tabs);
     const QList<QToolButton *> buttons = tabs->findChildren<QToolButton *>();
-    QCOMPARE(buttons.size(), 24);
+    QCOMPARE(buttons.size(), 25);
     QSet<int> lines;
     for (QToolButton *b : buttons) {
         lines.insert(b->y());

@@ -2,12 +2,16 @@
 // (in C++ and in the statements that list it), the open-ended contract and
 // probation checks, the retirement and unsigned-contract reminders, the
 // start-up pop-up of the lists due, and the upgrade that brings the columns.
+#include "admin/codecategories.h"
+#include "admin/codelistmodel.h"
+#include "admin/tfrmcodeman.h"
 #include "base/nodate.h"
 #include "base/retirement.h"
 #include "db/retirementsql.h"
 #include "db/tdmdata.h"
 #include "db/upgradesteps.h"
 #include "db/writetransaction.h"
+#include "grid/datagrid.h"
 #include "grid/sqlpagemodel.h"
 #include "messagespy.h"
 #include "personnel/contractlaw.h"
@@ -18,6 +22,7 @@
 #include "testdatabase.h"
 #include "widgets/datebox.h"
 
+#include <QAbstractItemDelegate>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -160,6 +165,9 @@ private slots:
     void upgradeFillsCategoriesAndKinds();
 
     void editorShowsRetirementDate();
+    void contractTypesMarked_data() { TestDatabase::addEngineColumn(); TestDatabase::addEngineRows(); }
+    void contractTypesMarked();
+    void optionWindowOffersMarks();
 };
 
 void TestLabourLaw::retirementDate_data()
@@ -613,6 +621,98 @@ void TestLabourLaw::editorShowsRetirementDate()
     QCOMPARE(bare.findChild<QComboBox *>(QStringLiteral("cbbTXlb"))->currentText(), QStringLiteral("女干部(原55岁)"));
     QCOMPARE(bare.findChild<QLineEdit *>(QStringLiteral("edtTXdate"))->text(), QStringLiteral("2031-07-15"));
     QVERIFY(spy.messages().isEmpty());
+}
+
+// The option list marks each contract type; only the category's marks are
+// taken, and only where the category has marks.
+void TestLabourLaw::contractTypesMarked()
+{
+    OPEN_TEST_DATABASE(t);
+    const CodeCategory *httype = nullptr;
+    for (const CodeCategory &c : CodeCategories()) {
+        if (c.type == QLatin1String("httype"))
+            httype = &c;
+        else
+            QVERIFY2(c.kinds.isEmpty(), qPrintable(c.type));
+    }
+    QVERIFY(httype);
+    // The marks are the ones the checks read.
+    QCOMPARE(httype->kinds, ContractLaw::kindTexts());
+
+    CodeListModel m;
+    m.setDatabase(t.db());
+    QVERIFY(m.load(QStringLiteral("httype")));
+    m.setKinds(httype->kinds);
+    m.setEditable(true);
+    auto rowOf = [&m](const QString &name) {
+        for (int r = 0; r < m.rowCount(); ++r) {
+            if (m.name(r) == name)
+                return r;
+        }
+        return -1;
+    };
+    QCOMPARE(m.kind(rowOf(QStringLiteral("固定期限劳动合同"))), QStringLiteral("固定期限"));
+    QCOMPARE(m.kind(rowOf(QStringLiteral("试用期协议"))), QStringLiteral("试用期"));
+    const int labour = rowOf(QStringLiteral("劳务合同"));
+    QVERIFY(labour >= 0);
+    QVERIFY(!m.setData(m.index(labour, CodeListModel::KindColumn), QStringLiteral("长期")));
+    QVERIFY(m.setData(m.index(labour, CodeListModel::KindColumn), QStringLiteral("固定期限")));
+    QVERIFY(m.hasPendingChanges());
+    const int added = m.appendEntry();
+    QVERIFY(m.setData(m.index(added, CodeListModel::NameColumn), QStringLiteral("三个月试用")));
+    QVERIFY(m.setData(m.index(added, CodeListModel::KindColumn), QStringLiteral("试用期")));
+    QVERIFY2(m.submitAll(), qPrintable(m.lastError()));
+    QCOMPARE(t.column(QStringLiteral("select F_kind from t_code where F_type = 'httype' and F_name in ('劳务合同','三个月试用') "
+                                     "order by F_ID")),
+             QStringList({"固定期限", "试用期"}));
+    // The new mark counts at once: a third contract of that type is asked about.
+    QVERIFY(addEmployee(t, {"e", "1990-01-01", "男", "男职工", "2019-01-01"}));
+    QVERIFY(addContract(t, idOf(t, "e"), QStringLiteral("劳务合同"), "2019-01-01", "2021-12-31"));
+    QVERIFY(addContract(t, idOf(t, "e"), QStringLiteral("劳务合同"), "2022-01-01", "2024-12-31"));
+    QCOMPARE(ContractLaw::question(t.db(), idOf(t, "e"), 0, QStringLiteral("劳务合同"), QStringLiteral("2025-01-01"),
+                                   QStringLiteral("2027-12-31")),
+             ContractLaw::OpenEndedQuestion);
+
+    // A category without marks keeps its kind column shut.
+    QVERIFY(m.load(QStringLiteral("duty")));
+    m.setKinds({});
+    m.setEditable(true);
+    QVERIFY(m.rowCount() > 0);
+    QVERIFY(!(m.flags(m.index(0, CodeListModel::KindColumn)) & Qt::ItemIsEditable));
+    QVERIFY(m.flags(m.index(0, CodeListModel::NameColumn)) & Qt::ItemIsEditable);
+}
+
+// The option window shows the 合同性质 column on the contract types' tab only,
+// its cells chosen from the marks.
+void TestLabourLaw::optionWindowOffersMarks()
+{
+    TestDatabase t;
+    QVERIFY2(t.ok(), qPrintable(t.error()));
+    TdmData dm;
+    TFrmCodeMan w(&dm);
+    auto *grid = w.findChild<DataGrid *>(QStringLiteral("DBGridEh1"));
+    QVERIFY(grid);
+    QCOMPARE(grid->columns().size(), 1);
+    int httype = -1;
+    for (int i = 0; i < CodeCategories().size(); ++i) {
+        if (CodeCategories()[i].type == QLatin1String("httype"))
+            httype = i;
+    }
+    w.PageControl1Change(httype);
+    QCOMPARE(grid->columns().size(), 2);
+    QCOMPARE(grid->columns().at(1).caption, QStringLiteral("合同性质"));
+    QAbstractItemDelegate *delegate = grid->itemDelegateForColumn(1);
+    QVERIFY(delegate);
+    std::unique_ptr<QWidget> editor(delegate->createEditor(grid->viewport(), QStyleOptionViewItem(), grid->model()->index(0, 1)));
+    auto *box = qobject_cast<QComboBox *>(editor.get());
+    QVERIFY(box);
+    QStringList offered;
+    for (int i = 0; i < box->count(); ++i)
+        offered << box->itemText(i);
+    QCOMPARE(offered, ContractLaw::kindTexts());
+    w.PageControl1Change(0);
+    QCOMPARE(grid->columns().size(), 1);
+    QVERIFY(!grid->itemDelegateForColumn(1));
 }
 
 QTEST_MAIN(TestLabourLaw)

@@ -33,11 +33,20 @@ const QVector<CodeCategory> &CodeCategories()
             {"tjieyu", " 节育措施 ", nullptr},
             {"tpyxingshi", " 聘用形式 ", nullptr},
             {"ttxreason", " 调薪理由 ", nullptr},
+            // The 退休类别 a new woman employee starts with: the first entry
+            // naming 女职工(原50岁) or 女干部(原55岁).
+            {"tnvtxlb", " 女工退休 ", nullptr},
         };
         QVector<CodeCategory> out;
         for (const Row &r : rows) {
             const QString tab = QString::fromLatin1(r.tab);
             out.append({tab, QString::fromUtf8(r.caption), r.type ? QString::fromLatin1(r.type) : tab.mid(1)});
+        }
+        // Contract types are marked with what they are in law: the open-ended
+        // contract and probation checks go by the mark, never by the name.
+        for (CodeCategory &c : out) {
+            if (c.type == QLatin1String("httype"))
+                c.kinds = {QString(), QStringLiteral("固定期限"), QStringLiteral("无固定期限"), QStringLiteral("试用期")};
         }
         return out;
     }();

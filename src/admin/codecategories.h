@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 // One tab of the option-list window: its component name, its caption and the
@@ -10,6 +11,9 @@ struct CodeCategory
     QString tab;
     QString caption;
     QString type;
+    // What an entry may be marked as (t_code.F_kind, the first choice
+    // "unmarked"); empty: entries carry no mark.
+    QStringList kinds;
 };
 
 // The tabs of TFrmCodeMan in their order. The word is the tab's name without

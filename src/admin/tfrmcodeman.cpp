@@ -4,7 +4,9 @@
 #include "admin/codelistmodel.h"
 #include "base/showmess.h"
 #include "db/fieldcaptions.h"
+#include "db/rowmerge.h"
 #include "db/tdmdata.h"
+#include "db/writetransaction.h"
 #include "grid/datagrid.h"
 #include "grid/gridservices.h"
 #include "widgets/dispformpos.h"
@@ -13,11 +15,13 @@
 
 #include <QAbstractItemDelegate>
 #include <QButtonGroup>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QStatusBar>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -25,6 +29,32 @@
 namespace {
 constexpr int TabsPerLine = 8;
 }
+
+// The marks of the tab's category in a drop-down: what a contract type is in
+// law is chosen, never typed.
+class TFrmCodeMan::KindDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QStringList kinds;
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const override
+    {
+        auto *box = new QComboBox(parent);
+        box->setObjectName(QStringLiteral("cbbKind"));
+        box->addItems(kinds);
+        return box;
+    }
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        auto *box = static_cast<QComboBox *>(editor);
+        box->setCurrentIndex(qMax(0, box->findText(index.data(Qt::EditRole).toString())));
+    }
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
+    {
+        model->setData(index, static_cast<QComboBox *>(editor)->currentText(), Qt::EditRole);
+    }
+};
 
 TFrmCodeMan::TFrmCodeMan(TdmData *dm, QWidget *parent)
     : QDialog(parent)
@@ -38,6 +68,7 @@ TFrmCodeMan::TFrmCodeMan(TdmData *dm, QWidget *parent)
     , m_modePanel(new QLabel(StatusBar1))
     , m_countPanel(new QLabel(StatusBar1))
 {
+    m_kindDelegate = new KindDelegate(this);
     setObjectName(QStringLiteral("FrmCodeMan"));
     setWindowTitle(QStringLiteral("选项设置管理"));
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
@@ -171,7 +202,20 @@ void TFrmCodeMan::PageControl1Change(int index)
     name.caption = m_title;
     name.width = 360;
     name.readOnly = false;   // editable while the list is
-    DBGridEh1->setColumns({name});
+    GridColumns columns{name};
+    const QStringList &kinds = CodeCategories()[index].kinds;
+    m_list->setKinds(kinds);
+    m_kindDelegate->kinds = kinds;
+    if (!kinds.isEmpty()) {
+        GridColumn kind;
+        kind.field = QStringLiteral("F_kind");
+        kind.caption = QStringLiteral("合同性质");
+        kind.width = 120;
+        kind.readOnly = false;
+        columns << kind;
+    }
+    DBGridEh1->setColumns(columns);
+    DBGridEh1->setItemDelegateForColumn(1, kinds.isEmpty() ? nullptr : m_kindDelegate);
     openList();
     setEditing(false);
 }
@@ -274,6 +318,11 @@ void TFrmCodeMan::tbSaveClick()
     postEditor();
     // A refused save keeps the edits, to be saved again or dropped.
     if (!m_list->submitAll()) {
+        if (m_list->lastError() == WriteTransaction::RowChangedText) {
+            if (RowMerge::askReload())
+                RowMerge::tellCollided(m_list->reloadKeepingChanges());
+            return;
+        }
         ShowMess(SaveFailureText(QStringLiteral("t_code"), m_list->lastError(), TdmData::FailedText), MessError);
         return;
     }

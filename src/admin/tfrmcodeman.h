@@ -57,6 +57,8 @@ private:
     CodeListModel *m_list;
     int m_page = 0;
     QString m_title;
+    class KindDelegate;
+    KindDelegate *m_kindDelegate = nullptr;   // the choice of a contract type's mark
     bool m_editing = false;
 
     QToolBar *ToolBar1;
