@@ -802,6 +802,9 @@ void TestServices::formShowBacksUpByMode()
     {
         TFrmMain w(&dm);
         w.FormShow();
+        // The backup runs in the background once the list is there; closing
+        // the window before its end would cancel it.
+        QTRY_VERIFY_WITH_TIMEOUT(!w.autoBackupRunning(), 20000);
     }
     QCOMPARE(AutoBackupMode, ibak);
     QCOMPARE(QFileInfo::exists(folder + u'/' + today()), made);

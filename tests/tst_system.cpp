@@ -11,7 +11,9 @@
 #include "admin/tfrmdataclear.h"
 #include "admin/tfrmuserinfo.h"
 #include "base/apppaths.h"
+#include "base/configini.h"
 #include "base/globals.h"
+#include "base/jobcontrol.h"
 #include "db/autobackup.h"
 #include "db/database.h"
 #include "db/databasecreator.h"
@@ -26,11 +28,14 @@
 #include "testdatabase.h"
 #include "widgets/desktop.h"
 #include "widgets/filedialogs.h"
+#include "widgets/jobprogress.h"
 #include "widgets/modal.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -42,9 +47,14 @@
 #include <QScopeGuard>
 #include <QSqlError>
 #include <QStandardItemModel>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
 #include <QToolButton>
+#include <atomic>
+#include <memory>
 
 namespace {
 
@@ -140,6 +150,68 @@ private:
     ModalHandler m_previous;
 };
 
+// The GUI thread's longest stall while it runs: the worst lateness of a
+// 10-ms timer, as the main window's clock would feel it.
+class StallMeter
+{
+public:
+    StallMeter()
+    {
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            const qint64 now = m_clock.elapsed();
+            m_worst = std::max(m_worst, now - m_last - m_timer.interval());
+            m_last = now;
+        });
+        m_clock.start();
+        m_timer.start();
+    }
+    void stop()
+    {
+        if (!m_timer.isActive())
+            return;
+        m_timer.stop();
+        // A stall at the end counts as well.
+        m_worst = std::max(m_worst, m_clock.elapsed() - m_last - m_timer.interval());
+    }
+    qint64 worst() const { return m_worst; }
+    qint64 elapsed() const { return m_clock.elapsed(); }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_last = 0;
+    qint64 m_worst = 0;
+};
+
+// Makes every long job slow, a pause at each of its ticks until the pauses
+// add up to totalMs; and cancels it when it reaches the step named.
+class SlowJobs
+{
+public:
+    explicit SlowJobs(int pauseMs, int totalMs, const QString &cancelAtStep = QString())
+    {
+        m_previous = JobControl::setTickHook([this, pauseMs, totalMs, cancelAtStep](JobControl &job) {
+            if (!cancelAtStep.isEmpty() && job.step().startsWith(cancelAtStep))
+                job.cancel();
+            if (m_paused.load() < totalMs) {
+                QThread::msleep(pauseMs);
+                m_paused += pauseMs;
+            }
+        });
+    }
+    ~SlowJobs() { JobControl::setTickHook(std::move(m_previous)); }
+
+private:
+    std::atomic<int> m_paused{0};
+    JobControl::Hook m_previous;
+};
+
+QStringList backupFiles(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
 } // namespace
 
 class TestSystem : public QObject
@@ -156,6 +228,15 @@ private slots:
     void busyDatabaseMakesTheRestoreFail_data() { engineRows(); }
     void busyDatabaseMakesTheRestoreFail();
     void postgresPasswordStaysOffTheCommandLine();
+    void backupMissingATableOrColumnIsRefused_data();
+    void backupMissingATableOrColumnIsRefused();
+    void olderBackupsNeedOnlyWhatTheirVersionHad();
+
+    void longJobsKeepTheWindowAlive_data();
+    void longJobsKeepTheWindowAlive();
+    void cancelledJobsChangeNothing_data();
+    void cancelledJobsChangeNothing();
+    void compactionAsksWhenItWouldGainLittle();
 
     void backupWindowMakesAndReplacesTheDaysBackup();
     void backupFolderIsCreatedOnlyAfterYes();
@@ -309,6 +390,277 @@ void TestSystem::busyDatabaseMakesTheRestoreFail()
     Database::close();
     QCOMPARE(restore.restore(file, t.folder() + QStringLiteral("back")), DatabaseRestore::Outcome::Restored);
     QVERIFY(snapshot(openAgain(t.settings())) != before);
+}
+
+void TestSystem::backupMissingATableOrColumnIsRefused_data()
+{
+    TestDatabase::addEngineColumn();
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<QString>("missing");
+    TestDatabase::forEachEngine([&](const QString &name, DbEngine engine) {
+        QTest::newRow(qPrintable(name + QStringLiteral(" table"))) << engine << QStringLiteral("drop table cfg_stat")
+                                                                   << QStringLiteral("表 cfg_stat");
+        QTest::newRow(qPrintable(name + QStringLiteral(" column")))
+            << engine << QStringLiteral("alter table t_KHrec drop column F_Memo2") << QStringLiteral("t_KHrec.F_Memo2");
+    });
+}
+
+// A file with the right version row but not the tables of that version is no
+// backup: restoring it would leave a database the next start calls damaged.
+void TestSystem::backupMissingATableOrColumnIsRefused()
+{
+    OPEN_TEST_DATABASE(t);
+    QFETCH(QString, statement);
+    QFETCH(QString, missing);
+    addRows(t, QStringLiteral("row"), 5);
+    const QString folder = t.folder() + QStringLiteral("back");
+    QVERIFY(QDir().mkpath(folder));
+    const QString good = t.folder() + QStringLiteral("good.back");
+    const QString fake = t.folder() + QStringLiteral("fake.back");
+    QVERIFY(AutoBackup(t.db()).copyTo(good));
+    // The fake is this database with one part taken away; then the database is made whole again.
+    QVERIFY_SQL(t, statement);
+    QVERIFY(AutoBackup(t.db()).copyTo(fake));
+    Database::close();
+    QCOMPARE(DatabaseRestore(t.settings()).restore(good, folder), DatabaseRestore::Outcome::Restored);
+    const QStringList before = snapshot(openAgain(t.settings()));
+    QVERIFY(!before.join(u' ').contains(QLatin1String("error")));
+    const QStringList backupsBefore = backupFiles(folder);
+
+    DatabaseRestore restore(t.settings());
+    QVERIFY(!restore.verify(fake));
+    QVERIFY2(restore.lastError().contains(missing), qPrintable(restore.lastError()));
+    Database::close();
+    QCOMPARE(restore.restore(fake, folder), DatabaseRestore::Outcome::Refused);
+    QVERIFY2(restore.lastError().contains(missing), qPrintable(restore.lastError()));
+    QVERIFY(restore.safetyCopy().isEmpty());
+    QCOMPARE(backupFiles(folder), backupsBefore);
+    QCOMPARE(snapshot(openAgain(t.settings())), before);
+}
+
+void TestSystem::olderBackupsNeedOnlyWhatTheirVersionHad()
+{
+    DatabaseRestore::Contents whole;
+    for (const TableDef &table : Schema::tables()) {
+        QSet<QString> &columns = whole[table.name.toLower()];
+        for (const ColumnDef &column : table.columns)
+            columns.insert(column.name.toLower());
+    }
+    QCOMPARE(DatabaseRestore::missingParts(whole, Schema::CurrentVersion), QStringList());
+
+    // As version 7 left it: no row versions, no audit trail, no workstations,
+    // no retirement category, no contract kind.
+    DatabaseRestore::Contents v7 = whole;
+    v7.remove(QStringLiteral("t_auditlog"));
+    v7.remove(QStringLiteral("t_workstation"));
+    for (QSet<QString> &columns : v7)
+        columns.remove(QStringLiteral("f_version"));
+    v7[QStringLiteral("t_employee")].remove(QStringLiteral("f_txlb"));
+    v7[QStringLiteral("t_code")].remove(QStringLiteral("f_kind"));
+    QCOMPARE(DatabaseRestore::missingParts(v7, 7), QStringList());
+    const QStringList asCurrent = DatabaseRestore::missingParts(v7, Schema::CurrentVersion);
+    for (const char *part : {"表 t_AuditLog", "t_KHrec.F_version", "t_Employee.F_txlb", "t_code.F_kind"})
+        QVERIFY2(asCurrent.contains(QString::fromUtf8(part)), part);
+
+    // What version 7 had is still required of it.
+    v7[QStringLiteral("t_employee")].remove(QStringLiteral("f_name"));
+    v7.remove(QStringLiteral("limits"));
+    QCOMPARE(DatabaseRestore::missingParts(v7, 7), (QStringList{QStringLiteral("t_Employee.F_name"), QStringLiteral("表 Limits")}));
+}
+
+void TestSystem::longJobsKeepTheWindowAlive_data()
+{
+    TestDatabase::addEngineColumn();
+    QTest::addColumn<QString>("job");
+    TestDatabase::forEachEngine([&](const QString &name, DbEngine engine) {
+        for (const char *job : {"backup", "automatic backup", "restore", "compaction", "clearing"})
+            QTest::newRow(qPrintable(name + u' ' + QLatin1String(job))) << engine << QString::fromLatin1(job);
+    });
+}
+
+// Each job is made slow by a pause at each of its steps; meanwhile the GUI
+// thread never stalls for more than 100 ms and the main window's clock goes on.
+void TestSystem::longJobsKeepTheWindowAlive()
+{
+    OPEN_TEST_DATABASE(t);
+    QFETCH(QString, job);
+    AppPaths::setProgramDir(t.folder());
+    TdmData dm;
+    QVERIFY(dm.openDirect(t.settings(), false).ok());
+    const QString folder = t.folder() + QStringLiteral("back");
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY_SQL(t, QStringLiteral("update SysInfo set F_BakPath = '%1'").arg(folder));
+    addRows(t, QStringLiteral("row"), 20);
+    const QString earlier = t.folder() + QStringLiteral("earlier.back");
+    QVERIFY(AutoBackup(dm.ADOcnn()).copyTo(earlier));
+    const bool automatic = job == QLatin1String("automatic backup");
+    ConfigIni(AppPaths::configFile()).WriteInteger(QStringLiteral("config"), QStringLiteral("ibak"), automatic ? 1 : 0);
+    const auto resetMode = qScopeGuard([] { AutoBackupMode = 0; });
+
+    MessageSpy spy;
+    // One step of each job takes over a second.
+    SlowJobs slow(1200, 1200);
+    // The start's own work (the list) is no job: measured is what follows.
+    auto main = std::make_unique<TFrmMain>(&dm);
+    main->FormShow();
+    const QString clockBefore = main->panelText(3);
+    StallMeter meter;
+    if (job == QLatin1String("backup")) {
+        TFrmDataBack window(&dm);
+        spy.answer(MessNo);   // no compaction
+        window.BackDataClick();
+        QCOMPARE(spy.last(), QStringLiteral("数据备份成功！"));
+    } else if (automatic) {
+        // The list is there while the backup runs, with its bar in the status bar.
+        QCOMPARE(main->employeeCount(), 20);
+        QVERIFY(main->autoBackupRunning());
+        QVERIFY(main->statusBar()->findChild<QWidget *>(QStringLiteral("JobProgressBar")));
+        QTRY_VERIFY_WITH_TIMEOUT(!main->autoBackupRunning(), 30000);
+        meter.stop();   // the checks below are the test's, not the program's
+        QVERIFY(!main->statusBar()->findChild<QWidget *>(QStringLiteral("JobProgressBar")));
+        QVERIFY(DatabaseRestore(t.settings()).verify(AutoBackup::targetPath(folder, Today)));
+        QCOMPARE(spy.texts(), QStringList());
+    } else if (job == QLatin1String("restore")) {
+        const OpenFileHandler previous =
+            SetOpenFileHandler([&](QWidget *, const QString &, const QString &, const QString &) { return earlier; });
+        const auto restoreHandler = qScopeGuard([&] { SetOpenFileHandler(previous); });
+        TFrmDataBack window(&dm);
+        ModalAnswers modal;
+        modal.typeIntoInputBox(TFrmDataBack::RestoreCode);
+        spy.answer(MessYes);
+        spy.answer(MessNo);   // no restart
+        window.RecoverDataClick();
+        QVERIFY2(spy.last().startsWith(QStringLiteral("数据恢复成功")), qPrintable(spy.last()));
+        QVERIFY(dm.DbReady);
+    } else if (job == QLatin1String("compaction")) {
+        spy.answer(MessYes);   // compact even if it gains little
+        main->Action504Execute();
+        QVERIFY2(spy.texts().contains(QStringLiteral("压缩数据库成功！")), qPrintable(spy.texts().join(u'|')));
+        QVERIFY(dm.DbReady);
+    } else {
+        TFrmDataClear window(&dm);
+        window.findChild<QCheckBox *>(QStringLiteral("CheckBox10"))->setChecked(true);
+        spy.answer(MessYes);
+        spy.answer(MessNo);   // no backup first
+        window.Button1Click();
+        QCOMPARE(spy.last(), QStringLiteral("数据清理成功！"));
+        QCOMPARE(t.scalar(QStringLiteral("select count(*) from t_KHrec")).toInt(), 0);
+    }
+    meter.stop();
+    QVERIFY2(meter.elapsed() >= 1000, "the job was not slow: the test shows nothing");
+    QVERIFY2(meter.worst() <= 100, qPrintable(QStringLiteral("the GUI thread stalled for %1 ms").arg(meter.worst())));
+    QVERIFY(main->panelText(3) != clockBefore);
+}
+
+void TestSystem::cancelledJobsChangeNothing_data()
+{
+    longJobsKeepTheWindowAlive_data();
+}
+
+void TestSystem::cancelledJobsChangeNothing()
+{
+    OPEN_TEST_DATABASE(t);
+    QFETCH(QString, job);
+    AppPaths::setProgramDir(t.folder());
+    TdmData dm;
+    QVERIFY(dm.openDirect(t.settings(), false).ok());
+    const QString folder = t.folder() + QStringLiteral("back");
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY_SQL(t, QStringLiteral("update SysInfo set F_BakPath = '%1'").arg(folder));
+    addRows(t, QStringLiteral("old"), 3);
+    const QString earlier = t.folder() + QStringLiteral("earlier.back");
+    QVERIFY(AutoBackup(dm.ADOcnn()).copyTo(earlier));
+    addRows(t, QStringLiteral("new"), 3);
+    const QStringList before = snapshot(dm.ADOcnn());
+    const bool automatic = job == QLatin1String("automatic backup");
+    ConfigIni(AppPaths::configFile()).WriteInteger(QStringLiteral("config"), QStringLiteral("ibak"), automatic ? 1 : 0);
+    const auto resetMode = qScopeGuard([] { AutoBackupMode = 0; });
+
+    MessageSpy spy;
+    if (job == QLatin1String("backup")) {
+        // The operator's cancel button, half a second in.
+        SlowJobs slow(200, 4000);
+        QTimer::singleShot(500, [] {
+            if (QDialog *d = JobProgress::currentDialog())
+                d->findChild<QPushButton *>(QStringLiteral("btnCancel"))->click();
+        });
+        TFrmDataBack window(&dm);
+        window.BackDataClick();
+        QCOMPARE(spy.texts(), QStringList());
+    } else if (automatic) {
+        SlowJobs slow(200, 4000);
+        {
+            TFrmMain main(&dm);
+            main.FormShow();
+            QVERIFY(main.autoBackupRunning());
+            spy.answer(MessYes);   // the closing question
+            main.close();
+            QVERIFY(!main.autoBackupRunning());
+        }
+        QVERIFY(!spy.texts().contains(QStringLiteral("数据备份失败！")));
+    } else if (job == QLatin1String("restore")) {
+        SlowJobs slow(0, 0, QStringLiteral("正在恢复数据"));
+        const OpenFileHandler previous =
+            SetOpenFileHandler([&](QWidget *, const QString &, const QString &, const QString &) { return earlier; });
+        const auto restoreHandler = qScopeGuard([&] { SetOpenFileHandler(previous); });
+        TFrmDataBack window(&dm);
+        ModalAnswers modal;
+        modal.typeIntoInputBox(TFrmDataBack::RestoreCode);
+        spy.answer(MessYes);
+        window.RecoverDataClick();
+        QCOMPARE(spy.last(), QStringLiteral("恢复已取消，数据没有任何改动。"));
+        QVERIFY(dm.DbReady);
+        QVERIFY(!window.restored());
+    } else if (job == QLatin1String("compaction")) {
+        SlowJobs slow(0, 0, QStringLiteral("正在压缩数据"));
+        TFrmMain main(&dm);
+        spy.answer(MessYes);
+        main.Action504Execute();
+        QCOMPARE(spy.last(), QStringLiteral("压缩已取消，数据库没有任何改动。"));
+        QVERIFY(dm.DbReady);
+    } else {
+        SlowJobs slow(0, 0, QStringLiteral("正在清理数据"));
+        TFrmDataClear window(&dm);
+        window.findChild<QCheckBox *>(QStringLiteral("CheckBox1"))->setChecked(true);
+        window.findChild<QCheckBox *>(QStringLiteral("CheckBox10"))->setChecked(true);
+        spy.answer(MessYes);
+        spy.answer(MessNo);   // no backup first
+        window.Button1Click();
+        QCOMPARE(spy.last(), QStringLiteral("数据清理已取消，数据没有任何改动。"));
+    }
+    // No backup, no part of one, no safety copy; the data as it was.
+    QCOMPARE(backupFiles(folder), QStringList());
+    QCOMPARE(snapshot(dm.ADOcnn()), before);
+}
+
+void TestSystem::compactionAsksWhenItWouldGainLittle()
+{
+    TestDatabase t;
+    QVERIFY2(t.ok(), qPrintable(t.error()));
+    AppPaths::setProgramDir(t.folder());
+    TdmData dm;
+    QVERIFY(dm.openDirect(t.settings(), false).ok());
+    MessageSpy spy;
+    TFrmMain main(&dm);
+    const qint64 sizeBefore = QFileInfo(t.settings().sqliteFile()).size();
+    // A new database has next to nothing to give back: no says leave it.
+    main.Action504Execute();
+    QCOMPARE(spy.texts().size(), 1);
+    QVERIFY2(spy.last().startsWith(QStringLiteral("数据库文件中可回收的空间只有约")), qPrintable(spy.last()));
+    QCOMPARE(spy.lastStyle(), int(MessQuestion));
+    QVERIFY(dm.DbReady);
+
+    // Many rows gone: it compacts without asking, and the file shrinks.
+    QVERIFY_SQL(t, QStringLiteral("insert into t_KHrec(F_code, F_Memo1) with recursive n(i) as (select 1 union all "
+                                  "select i + 1 from n where i < 3000) select 'x' || i, replace(hex(zeroblob(1000)), '0', 'y') from n"));
+    QVERIFY_SQL(t, QStringLiteral("delete from t_KHrec"));
+    const qint64 grown = QFileInfo(t.settings().sqliteFile()).size();
+    QVERIFY(grown > sizeBefore + 4 * 1024 * 1024);
+    spy.clear();
+    main.Action504Execute();
+    QCOMPARE(spy.texts(), QStringList{QStringLiteral("压缩数据库成功！")});
+    QVERIFY(QFileInfo(t.settings().sqliteFile()).size() < grown / 2);
+    QVERIFY(dm.DbReady);
 }
 
 void TestSystem::backupWindowMakesAndReplacesTheDaysBackup()

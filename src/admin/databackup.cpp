@@ -1,7 +1,9 @@
 #include "admin/databackup.h"
 
 #include "base/apppaths.h"
+#include "base/privatefiles.h"
 #include "base/showmess.h"
+#include "db/audittrail.h"
 #include "db/autobackup.h"
 
 #include <QDir>
@@ -15,7 +17,7 @@ bool DataBackup::EnsureFolder(const QString &dir, bool blankBeforeFailure)
     if (ShowMess(QStringLiteral("当前目录") + dir + QStringLiteral(" 不存在，是否创建！"), MessQuestion) != MessYes)
         return false;
     // An empty name is no folder: it is refused, not taken as the working folder.
-    if (dir.trimmed().isEmpty() || !QDir().mkpath(absolute)) {
+    if (dir.trimmed().isEmpty() || !PrivateFiles::makeFolder(absolute)) {
         ShowMess(QStringLiteral("目录") + dir + (blankBeforeFailure ? QStringLiteral(" ") : QString())
                      + QStringLiteral("创建失败,请检测路径是否合法!"),
                  MessError);
@@ -24,8 +26,25 @@ bool DataBackup::EnsureFolder(const QString &dir, bool blankBeforeFailure)
     return true;
 }
 
+namespace {
+
+DataBackup::Outcome copyInto(const QSqlDatabase &db, const QString &target, QString *error, const DataBackup::Copier &copier)
+{
+    const bool ok = copier.copy ? copier.copy(target, error) : AutoBackup(db).copyTo(target, error);
+    if (ok) {
+        AuditTrail::event(db, AuditTrail::Backup, QDir::toNativeSeparators(target));
+        return DataBackup::Outcome::Made;
+    }
+    if (copier.cancelled && copier.cancelled())
+        return DataBackup::Outcome::Cancelled;
+    ShowMess(QStringLiteral("数据备份失败！"), MessError);
+    return DataBackup::Outcome::Failed;
+}
+
+} // namespace
+
 DataBackup::Outcome DataBackup::Make(const QSqlDatabase &db, const QString &folder, const QDate &today, QString *file,
-                                     QString *error)
+                                     QString *error, const Copier &copier)
 {
     const QString dir = folder.trimmed();
     if (!EnsureFolder(dir, true))
@@ -39,11 +58,7 @@ DataBackup::Outcome DataBackup::Make(const QSqlDatabase &db, const QString &fold
                     MessQuestion | MessDefaultNo)
                != MessYes)
         return Outcome::Stopped;
-    if (!AutoBackup(db).copyTo(target, error)) {
-        ShowMess(QStringLiteral("数据备份失败！"), MessError);
-        return Outcome::Failed;
-    }
-    return Outcome::Made;
+    return copyInto(db, target, error, copier);
 }
 
 QString DataBackup::FreePath(const QString &folder, const QString &purpose, const QDateTime &at)
@@ -57,7 +72,7 @@ QString DataBackup::FreePath(const QString &folder, const QString &purpose, cons
 }
 
 DataBackup::Outcome DataBackup::MakeBefore(const QSqlDatabase &db, const QString &folder, const QString &purpose,
-                                           const QDateTime &at, QString *file, QString *error)
+                                           const QDateTime &at, QString *file, QString *error, const Copier &copier)
 {
     const QString dir = folder.trimmed();
     if (!EnsureFolder(dir, true))
@@ -65,9 +80,5 @@ DataBackup::Outcome DataBackup::MakeBefore(const QSqlDatabase &db, const QString
     const QString target = FreePath(AppPaths::absoluteFolder(dir), purpose, at);
     if (file)
         *file = target;
-    if (!AutoBackup(db).copyTo(target, error)) {
-        ShowMess(QStringLiteral("数据备份失败！"), MessError);
-        return Outcome::Failed;
-    }
-    return Outcome::Made;
+    return copyInto(db, target, error, copier);
 }

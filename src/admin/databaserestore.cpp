@@ -1,6 +1,8 @@
 #include "admin/databaserestore.h"
 
 #include "admin/databackup.h"
+#include "base/jobcontrol.h"
+#include "base/privatefiles.h"
 #include "db/autobackup.h"
 #include "db/database.h"
 #include "db/databasecreator.h"
@@ -13,6 +15,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
@@ -25,6 +28,14 @@ namespace {
 QString connectionName(const char *what)
 {
     return QString::fromLatin1(what) + QUuid::createUuid().toString(QUuid::Id128).left(12);
+}
+
+// The file as verify() saw it: a file changed since is checked again.
+QString fingerprint(const QString &file)
+{
+    const QFileInfo info(file);
+    return info.absoluteFilePath() + u'|' + QString::number(info.size()) + u'|'
+           + QString::number(info.lastModified().toMSecsSinceEpoch());
 }
 
 QString notABackup(const QString &file)
@@ -49,16 +60,93 @@ PgClient::Run runTool(const QString &program, const QStringList &args, const DbS
     return PgClient::run(program, args, env);
 }
 
+// What a version added to the tables of the schema: a backup of an older
+// version lacks it (the upgrade adds it when the restored database is next
+// opened). Every step that adds a table or a column lists it here; an empty
+// column stands for the whole table, a table "*" for every table.
+// Versions 2 to 7 only widened columns and added indexes and tables of their
+// own (name index, tally), which the schema's list does not hold.
+struct Addition {
+    int version;
+    QLatin1String table;
+    QLatin1String column;
+};
+const Addition LaterAdditions[] = {
+    {8, QLatin1String("t_Employee"), QLatin1String("F_txlb")},
+    {8, QLatin1String("t_code"), QLatin1String("F_kind")},
+    {9, QLatin1String("*"), QLatin1String("F_version")},
+    {9, QLatin1String("t_AuditLog"), QLatin1String()},
+    {9, QLatin1String("t_Workstation"), QLatin1String()},
+};
+
+sqlite3 *sqliteHandle(const QSqlDatabase &db)
+{
+    const QVariant v = db.driver()->handle();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(v.data());
+}
+
+int onSqliteProgress(void *context)
+{
+    auto *job = static_cast<JobControl *>(context);
+    job->tick();
+    return job->isCancelled() ? 1 : 0;
+}
+
 } // namespace
+
+QStringList DatabaseRestore::missingParts(const Contents &contents, int version)
+{
+    const auto addedLater = [version](const QString &table, const QString &column) {
+        for (const Addition &a : LaterAdditions) {
+            const bool tableMatches = a.table == QLatin1String("*") ? !column.isEmpty()
+                                                                     : table.compare(a.table, Qt::CaseInsensitive) == 0;
+            if (a.version > version && tableMatches
+                && (a.column.isEmpty() || column.compare(a.column, Qt::CaseInsensitive) == 0))
+                return true;
+        }
+        return false;
+    };
+    QStringList missing;
+    for (const TableDef &table : Schema::tables()) {
+        if (addedLater(table.name, QString()))
+            continue;
+        const auto found = contents.constFind(table.name.toLower());
+        if (found == contents.constEnd()) {
+            missing << QStringLiteral("表 ") + table.name;
+            continue;
+        }
+        for (const ColumnDef &column : table.columns) {
+            if (!found->contains(column.name.toLower()) && !addedLater(table.name, column.name))
+                missing << table.name + u'.' + column.name;
+        }
+    }
+    return missing;
+}
+
+bool DatabaseRestore::checkContents(const QString &file, const Contents &contents, int version)
+{
+    const QStringList missing = missingParts(contents, version);
+    if (missing.isEmpty())
+        return true;
+    // Some lines are enough to tell what the file is.
+    QStringList shown = missing.mid(0, 8);
+    if (missing.size() > shown.size())
+        shown << QStringLiteral("等 %1 项").arg(missing.size());
+    m_error = QStringLiteral("%1 不是完整的备份，缺少：\n%2").arg(QDir::toNativeSeparators(file), shown.join(u'\n'));
+    return false;
+}
 
 DatabaseRestore::DatabaseRestore(const DbSettings &target)
     : m_target(target)
 {
 }
 
-bool DatabaseRestore::verify(const QString &backupFile)
+bool DatabaseRestore::verify(const QString &backupFile, JobControl *job)
 {
     m_error.clear();
+    m_verified.clear();
     const QFileInfo info(backupFile);
     if (!info.isFile()) {
         m_error = QStringLiteral("%1 不存在。").arg(QDir::toNativeSeparators(backupFile));
@@ -68,10 +156,19 @@ bool DatabaseRestore::verify(const QString &backupFile)
         m_error = notABackup(backupFile);
         return false;
     }
-    return m_target.engine == DbEngine::PostgreSql ? verifyPostgres(backupFile) : verifySqlite(backupFile);
+    Job::step(job, QStringLiteral("正在检查备份文件…"));
+    Job::progress(job, -1);
+    const bool ok = m_target.engine == DbEngine::PostgreSql ? verifyPostgres(backupFile, job) : verifySqlite(backupFile, job);
+    if (Job::cancelled(job)) {
+        m_error = Job::CancelledText;
+        return false;
+    }
+    if (ok)
+        m_verified = fingerprint(backupFile);
+    return ok;
 }
 
-bool DatabaseRestore::verifySqlite(const QString &file)
+bool DatabaseRestore::verifySqlite(const QString &file, JobControl *job)
 {
     if (!startsWith(file, QByteArrayLiteral("SQLite format 3\0"))) {
         m_error = notABackup(file);
@@ -97,16 +194,38 @@ bool DatabaseRestore::verifySqlite(const QString &file)
                 m_error = QStringLiteral("%1 由更新版本的程序建立，本程序不能使用。").arg(QDir::toNativeSeparators(file));
             } else {
                 QSqlQuery q(db);
-                QStringList problems;
-                if (q.exec(QStringLiteral("PRAGMA integrity_check"))) {
+                Contents contents;
+                if (q.exec(QStringLiteral("select name from sqlite_master where type = 'table'"))) {
                     while (q.next())
-                        problems << q.value(0).toString();
-                } else {
-                    problems << q.lastError().text();
+                        contents.insert(q.value(0).toString().toLower(), {});
                 }
-                ok = problems == QStringList{QStringLiteral("ok")};
-                if (!ok)
-                    m_error = QStringLiteral("%1 已损坏。\n%2").arg(QDir::toNativeSeparators(file), problems.mid(0, 5).join(u'\n'));
+                for (auto it = contents.begin(); it != contents.end(); ++it) {
+                    QSqlQuery columns(db);
+                    if (columns.exec(QStringLiteral("PRAGMA table_info(\"%1\")").arg(it.key()))) {
+                        while (columns.next())
+                            it->insert(columns.value(1).toString().toLower());
+                    }
+                }
+                if (checkContents(file, contents, version)) {
+                    // The structure of every page; matching each index against
+                    // its table (integrity_check) would take many times longer.
+                    sqlite3 *handle = sqliteHandle(db);
+                    if (job && handle)
+                        sqlite3_progress_handler(handle, 10000, onSqliteProgress, job);
+                    QStringList problems;
+                    if (q.exec(QStringLiteral("PRAGMA quick_check"))) {
+                        while (q.next())
+                            problems << q.value(0).toString();
+                    } else {
+                        problems << q.lastError().text();
+                    }
+                    q.finish();
+                    if (handle)
+                        sqlite3_progress_handler(handle, 0, nullptr, nullptr);
+                    ok = problems == QStringList{QStringLiteral("ok")};
+                    if (!ok)
+                        m_error = QStringLiteral("%1 已损坏。\n%2").arg(QDir::toNativeSeparators(file), problems.mid(0, 5).join(u'\n'));
+                }
             }
         }
         db.close();
@@ -115,7 +234,7 @@ bool DatabaseRestore::verifySqlite(const QString &file)
     return ok;
 }
 
-bool DatabaseRestore::verifyPostgres(const QString &file)
+bool DatabaseRestore::verifyPostgres(const QString &file, JobControl *job)
 {
     if (!startsWith(file, QByteArrayLiteral("PGDMP"))) {
         m_error = notABackup(file);
@@ -127,7 +246,13 @@ bool DatabaseRestore::verifyPostgres(const QString &file)
         return false;
     }
     // Read through once as a whole: a cut or damaged archive fails here.
-    const PgClient::Run whole = runTool(tool, {QStringLiteral("--file=") + QProcess::nullDevice(), file}, m_target, m_busyTimeout);
+    QProcessEnvironment env = PgClient::environment(m_target, m_busyTimeout);
+    env.insert(QStringLiteral("LC_MESSAGES"), QStringLiteral("C"));
+    const PgClient::Run whole = PgClient::runWatched(tool, {QStringLiteral("--file=") + QProcess::nullDevice(), file}, env,
+                                                     nullptr, [job] {
+                                                         Job::tick(job);
+                                                         return !Job::cancelled(job);
+                                                     });
     if (!whole.ok) {
         m_error = QStringLiteral("%1 已损坏或不是本系统的备份文件。\n%2").arg(QDir::toNativeSeparators(file), whole.error);
         return false;
@@ -167,13 +292,33 @@ bool DatabaseRestore::verifyPostgres(const QString &file)
         m_error = QStringLiteral("%1 由更新版本的程序建立，本程序不能使用。").arg(QDir::toNativeSeparators(file));
         return false;
     }
-    return true;
+    // The tables and their columns, from the archive's own definitions.
+    const PgClient::Run ddl = runTool(tool, {QStringLiteral("--schema-only"), QStringLiteral("--file=-"), file}, m_target, m_busyTimeout);
+    if (!ddl.ok) {
+        m_error = notABackup(file) + u'\n' + ddl.error;
+        return false;
+    }
+    Contents contents;
+    QSet<QString> *columns = nullptr;
+    for (const QString &raw : QString::fromUtf8(ddl.out).split(u'\n')) {
+        const QString line = raw.trimmed();
+        if (line.startsWith(QLatin1String("CREATE TABLE "))) {
+            QString table = line.mid(13).section(u' ', 0, 0).remove(u'"');
+            table = table.mid(table.lastIndexOf(u'.') + 1).toLower();
+            columns = &contents[table];
+        } else if (columns && line.startsWith(u')')) {
+            columns = nullptr;
+        } else if (columns && !line.isEmpty() && !line.startsWith(QLatin1String("CONSTRAINT "))) {
+            columns->insert(line.section(u' ', 0, 0).remove(u'"').toLower());
+        }
+    }
+    return checkContents(file, contents, version);
 }
 
-bool DatabaseRestore::makeSafetyCopy(const QString &folder)
+bool DatabaseRestore::makeSafetyCopy(const QString &folder, JobControl *job)
 {
     m_safetyCopy.clear();
-    if (!QDir().mkpath(folder)) {
+    if (!PrivateFiles::makeFolder(folder)) {
         m_error = QStringLiteral("无法建立文件夹 %1。").arg(QDir::toNativeSeparators(folder));
         return false;
     }
@@ -184,23 +329,15 @@ bool DatabaseRestore::makeSafetyCopy(const QString &folder)
     // Never in place of an earlier copy (two restores within one second),
     // which may be the very file being restored.
     const QString file = DataBackup::FreePath(folder, QStringLiteral("before-restore"), QDateTime::currentDateTime());
-    const QString name = connectionName("before-restore-");
-    bool ok = false;
-    {
-        QSqlDatabase db = Database::addConnection(m_target, name, true);
-        if (!db.open())
-            m_error = db.lastError().text();
-        else
-            ok = AutoBackup(db).copyTo(file, &m_error);
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
+    Job::step(job, QStringLiteral("正在保存恢复前的数据…"));
+    Job::progress(job, 0);
+    const bool ok = AutoBackup::copy(AutoBackup::Source::of(m_target), file, &m_error, job);
     if (ok)
         m_safetyCopy = file;
     return ok;
 }
 
-DatabaseRestore::Outcome DatabaseRestore::restore(const QString &backupFile, const QString &safetyFolder)
+DatabaseRestore::Outcome DatabaseRestore::restore(const QString &backupFile, const QString &safetyFolder, JobControl *job)
 {
     m_safetyCopy.clear();
     if (m_target.engine == DbEngine::PostgreSql) {
@@ -212,14 +349,25 @@ DatabaseRestore::Outcome DatabaseRestore::restore(const QString &backupFile, con
             }
         }
     }
-    if (!verify(backupFile))
-        return Outcome::Refused;
-    if (!makeSafetyCopy(safetyFolder))
-        return Outcome::Failed;
-    return m_target.engine == DbEngine::PostgreSql ? restorePostgres(backupFile) : restoreSqlite(backupFile);
+    // The window checks the file before it closes the connection; a file
+    // unchanged since needs no second reading.
+    if (m_verified != fingerprint(backupFile) && !verify(backupFile, job))
+        return Job::cancelled(job) ? Outcome::Cancelled : Outcome::Refused;
+    if (!makeSafetyCopy(safetyFolder, job))
+        return Job::cancelled(job) ? Outcome::Cancelled : Outcome::Failed;
+    Job::step(job, QStringLiteral("正在恢复数据…"));
+    Job::progress(job, 0);
+    const Outcome outcome = m_target.engine == DbEngine::PostgreSql ? restorePostgres(backupFile, job) : restoreSqlite(backupFile, job);
+    if (outcome == Outcome::Cancelled) {
+        // Nothing was replaced: the copy of the unchanged data is of no use.
+        QFile::remove(m_safetyCopy);
+        m_safetyCopy.clear();
+        m_error = Job::CancelledText;
+    }
+    return outcome;
 }
 
-DatabaseRestore::Outcome DatabaseRestore::restoreSqlite(const QString &file)
+DatabaseRestore::Outcome DatabaseRestore::restoreSqlite(const QString &file, JobControl *job)
 {
     sqlite3 *source = nullptr;
     sqlite3 *target = nullptr;
@@ -237,17 +385,36 @@ DatabaseRestore::Outcome DatabaseRestore::restoreSqlite(const QString &file)
         if (!backup) {
             m_error = QString::fromUtf8(sqlite3_errmsg(target));
         } else {
-            // All pages in one step: the target's write transaction covers the
-            // whole copy, so it is complete or not there at all.
+            // The target's write transaction stays open from the first step
+            // to the last and is committed only by the step that ends the
+            // copy; finishing before that rolls it back. So the database is
+            // complete or unchanged, and a cancel between steps is safe.
             const QDeadlineTimer deadline(m_busyTimeout);
+            bool started = false;
+            rc = SQLITE_OK;
             for (;;) {
-                rc = sqlite3_backup_step(backup, -1);
-                if ((rc != SQLITE_BUSY && rc != SQLITE_LOCKED) || deadline.hasExpired())
+                if (Job::cancelled(job))
+                    break;
+                rc = sqlite3_backup_step(backup, 1024);
+                if (rc == SQLITE_OK) {
+                    started = true;
+                    const int total = sqlite3_backup_pagecount(backup);
+                    if (total > 0)
+                        Job::progress(job, int(qint64(total - sqlite3_backup_remaining(backup)) * 100 / total));
+                    if (Job::cancelled(job))
+                        break;
+                    continue;
+                }
+                // Waiting for another program's transaction, only before the first page.
+                if ((rc != SQLITE_BUSY && rc != SQLITE_LOCKED) || started || deadline.hasExpired() || Job::cancelled(job))
                     break;
                 QThread::msleep(100);
+                Job::tick(job);
             }
             sqlite3_backup_finish(backup);
-            if (rc == SQLITE_DONE) {
+            if (rc != SQLITE_DONE && Job::cancelled(job)) {
+                outcome = Outcome::Cancelled;
+            } else if (rc == SQLITE_DONE) {
                 outcome = Outcome::Restored;
             } else {
                 m_error = QString::fromUtf8(sqlite3_errstr(rc));
@@ -261,10 +428,10 @@ DatabaseRestore::Outcome DatabaseRestore::restoreSqlite(const QString &file)
     return outcome;
 }
 
-DatabaseRestore::Outcome DatabaseRestore::restorePostgres(const QString &file)
+DatabaseRestore::Outcome DatabaseRestore::restorePostgres(const QString &file, JobControl *job)
 {
     QStringList args = PgClient::connectionArguments(m_target);
-    args << QStringLiteral("--clean") << QStringLiteral("--if-exists") << QStringLiteral("--single-transaction")
+    args << QStringLiteral("--verbose") << QStringLiteral("--clean") << QStringLiteral("--if-exists") << QStringLiteral("--single-transaction")
          << QStringLiteral("--exit-on-error") << QStringLiteral("--no-owner")
          << QStringLiteral("--dbname=") + m_target.pgDatabase << file;
 
@@ -276,6 +443,12 @@ DatabaseRestore::Outcome DatabaseRestore::restorePostgres(const QString &file)
     QSqlDatabase watch = Database::addConnection(m_target, watchName);
     watch.open();
 
+    if (Job::cancelled(job)) {
+        watch.close();
+        watch = QSqlDatabase();
+        QSqlDatabase::removeDatabase(watchName);
+        return Outcome::Cancelled;
+    }
     QProcess p;
     QProcessEnvironment env = PgClient::environment(m_target);
     env.insert(QStringLiteral("PGAPPNAME"), appName);
@@ -291,10 +464,41 @@ DatabaseRestore::Outcome DatabaseRestore::restorePostgres(const QString &file)
     }
 
     bool cancelled = false;
+    bool stoppedByUser = false;
     std::optional<QDeadlineTimer> waitingSince;
+    // pg_restore --verbose names each table as it fills it: the bar counts them.
+    QByteArray pending;
+    QStringList report;
+    int tablesFilled = 0;
+    const int tables = int(Schema::tables().size()) + 4;
+    const auto readReport = [&] {
+        pending += p.readAllStandardError();
+        qsizetype end;
+        while ((end = pending.indexOf('\n')) >= 0) {
+            const QString line = QString::fromLocal8Bit(pending.left(end)).trimmed();
+            pending.remove(0, end + 1);
+            if (line.contains(QLatin1String("processing data for table")))
+                Job::progress(job, std::min(99, ++tablesFilled * 100 / tables));
+            else
+                report << line;
+        }
+    };
     while (!p.waitForFinished(100)) {
+        readReport();
+        Job::tick(job);
         if (cancelled || !watch.isOpen())
             continue;
+        const auto cancelRestore = [&] {
+            QSqlQuery cancel(watch);
+            cancel.prepare(QStringLiteral("select pg_cancel_backend(pid) from pg_stat_activity where application_name = :app"));
+            cancel.bindValue(QStringLiteral(":app"), appName);
+            return cancel.exec();
+        };
+        // Stopped by the user: the one transaction rolls back whole.
+        if (Job::cancelled(job)) {
+            cancelled = stoppedByUser = cancelRestore();
+            continue;
+        }
         QSqlQuery q(watch);
         q.prepare(QStringLiteral("select count(*) from pg_stat_activity where application_name = :app "
                                  "and wait_event_type = 'Lock'"));
@@ -305,18 +509,25 @@ DatabaseRestore::Outcome DatabaseRestore::restorePostgres(const QString &file)
         } else if (!waitingSince) {
             waitingSince = QDeadlineTimer(m_busyTimeout);
         } else if (waitingSince->hasExpired()) {
-            QSqlQuery cancel(watch);
-            cancel.prepare(QStringLiteral("select pg_cancel_backend(pid) from pg_stat_activity where application_name = :app"));
-            cancel.bindValue(QStringLiteral(":app"), appName);
-            cancelled = cancel.exec();
+            cancelled = cancelRestore();
         }
     }
+    readReport();
     watch.close();
     watch = QSqlDatabase();
     QSqlDatabase::removeDatabase(watchName);
 
     if (p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0)
-        return Outcome::Restored;
-    m_error = QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
+        return Outcome::Restored;   // a cancel that came too late: the restore is whole
+    if (!pending.isEmpty())
+        report << QString::fromLocal8Bit(pending).trimmed();
+    QStringList errors;
+    for (const QString &line : std::as_const(report)) {
+        if (line.contains(QLatin1String("error"), Qt::CaseInsensitive))
+            errors << line;
+    }
+    m_error = (errors.isEmpty() ? report.mid(report.size() - 5) : errors).join(u'\n');
+    if (stoppedByUser)
+        return Outcome::Cancelled;
     return cancelled ? Outcome::Busy : Outcome::Failed;
 }

@@ -1,6 +1,36 @@
 #include "admin/dataclearing.h"
 
+#include "base/jobcontrol.h"
+#include "db/audittrail.h"
+#include "db/database.h"
 #include "db/writetransaction.h"
+
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QUuid>
+#include <QVariant>
+#include <sqlite3.h>
+
+namespace {
+
+int onSqliteProgress(void *context)
+{
+    auto *job = static_cast<JobControl *>(context);
+    job->tick();
+    return job->isCancelled() ? 1 : 0;
+}
+
+// A cancel interrupts the statement in progress on SQLite, not only between tables.
+void watchStatements(const QSqlDatabase &db, JobControl *job)
+{
+    const QVariant v = db.driver()->handle();
+    if (v.isValid() && qstrcmp(v.typeName(), "sqlite3*") == 0) {
+        if (sqlite3 *handle = *static_cast<sqlite3 *const *>(v.data()))
+            sqlite3_progress_handler(handle, job ? 10000 : 0, job ? onSqliteProgress : nullptr, job);
+    }
+}
+
+} // namespace
 
 const QVector<DataClearing::Item> &DataClearing::items()
 {
@@ -19,16 +49,61 @@ const QVector<DataClearing::Item> &DataClearing::items()
     return list;
 }
 
-bool DataClearing::run(const QSqlDatabase &db, const QStringList &boxes, QString *error)
+bool DataClearing::run(const QSqlDatabase &db, const QStringList &boxes, QString *error, JobControl *job)
 {
-    return WriteTransaction::run(
+    int chosen = 0;
+    for (const Item &item : items())
+        chosen += boxes.contains(item.box) ? 1 : 0;
+    Job::step(job, QStringLiteral("正在清理数据…"));
+    if (job)
+        watchStatements(db, job);
+    int done = 0;
+    const bool ok = WriteTransaction::run(
         db,
         [&](WriteTransaction &tx) {
             for (const Item &item : items()) {
-                if (boxes.contains(item.box) && !tx.exec(item.statement))
+                if (!boxes.contains(item.box))
+                    continue;
+                Job::progress(job, chosen > 0 ? done * 100 / chosen : 0);
+                if (Job::cancelled(job) || !tx.exec(item.statement))
                     return false;
+                ++done;
             }
-            return true;
+            // The trail is never cleared; it records the clearing with it.
+            QStringList cleared;
+            for (const Item &item : items()) {
+                if (boxes.contains(item.box))
+                    cleared << item.caption;
+            }
+            if (!cleared.isEmpty() && !AuditTrail::event(tx, AuditTrail::Clearing, cleared.join(QStringLiteral("、"))))
+                return false;
+            // Past this point the clearing is committed: a cancel would come too late.
+            if (job)
+                job->setCancellable(false);
+            return !Job::cancelled(job);
         },
         error);
+    if (job)
+        watchStatements(db, nullptr);
+    if (!ok && Job::cancelled(job) && error)
+        *error = Job::CancelledText;
+    return ok;
+}
+
+bool DataClearing::run(const DbSettings &settings, const QStringList &boxes, QString *error, JobControl *job)
+{
+    const QString name = QStringLiteral("clearing-") + QUuid::createUuid().toString(QUuid::Id128).left(12);
+    bool ok = false;
+    {
+        QSqlDatabase db = Database::addConnection(settings, name);
+        if (!db.open()) {
+            if (error)
+                *error = db.lastError().text();
+        } else {
+            ok = run(db, boxes, error, job);
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return ok;
 }

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "db/dbsettings.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <QVector>
+
+class JobControl;
 
 // Empties whole tables chosen by the operator, in one transaction: either
 // every chosen table is empty afterwards or none has changed.
@@ -20,5 +24,10 @@ public:
 
     // Runs the statements of the chosen boxes (by objectName) in the order of
     // items(). Nothing chosen is a success that deletes nothing.
-    static bool run(const QSqlDatabase &db, const QStringList &boxes, QString *error = nullptr);
+    static bool run(const QSqlDatabase &db, const QStringList &boxes, QString *error = nullptr, JobControl *job = nullptr);
+
+    // The same on a connection of its own to the database the settings name,
+    // so that it can run on a thread of its own. A cancel (through job)
+    // rolls everything back: false with Job::CancelledText.
+    static bool run(const DbSettings &settings, const QStringList &boxes, QString *error = nullptr, JobControl *job = nullptr);
 };

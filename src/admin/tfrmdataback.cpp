@@ -7,9 +7,13 @@
 #include "base/apppaths.h"
 #include "base/globals.h"
 #include "base/showmess.h"
+#include "db/audittrail.h"
+#include "db/autobackup.h"
 #include "db/compactdatabase.h"
+#include "db/exclusivejob.h"
 #include "db/tdmdata.h"
 #include "widgets/filedialogs.h"
+#include "widgets/jobprogress.h"
 #include "widgets/keyfilter.h"
 
 #include <QApplication>
@@ -28,6 +32,26 @@
 #include <QScopeGuard>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+DataBackup::Copier BackupCopier(QWidget *parent, const QSqlDatabase &db)
+{
+    auto cancelled = std::make_shared<bool>(false);
+    const AutoBackup::Source source = AutoBackup::Source::of(db);
+    DataBackup::Copier copier;
+    copier.copy = [parent, source, cancelled](const QString &target, QString *error) {
+        bool ok = false;
+        QString why;
+        *cancelled = !JobProgress::run(parent, QStringLiteral("数据备份"), [&](JobControl &job) {
+            job.setStep(QStringLiteral("正在备份数据…"));
+            ok = AutoBackup::copy(source, target, &why, &job);
+        });
+        if (error)
+            *error = why;
+        return ok;
+    };
+    copier.cancelled = [cancelled] { return *cancelled; };
+    return copier;
+}
 
 TFrmDataBack::TFrmDataBack(TdmData *dm, QWidget *parent)
     : QDialog(parent)
@@ -127,13 +151,17 @@ bool TFrmDataBack::reopen()
 
 void TFrmDataBack::BackDataClick()
 {
-    if (DataBackup::Make(m_dm->ADOcnn(), edtBackPath->text(), QDate::currentDate()) != DataBackup::Outcome::Made)
+    if (DataBackup::Make(m_dm->ADOcnn(), edtBackPath->text(), QDate::currentDate(), nullptr, nullptr,
+                         BackupCopier(this, m_dm->ADOcnn()))
+        != DataBackup::Outcome::Made)
         return;
-    if (ShowMess(QStringLiteral("是否需要压缩当前数据库！"), MessQuestion) == MessYes) {
-        // Compacting needs the database to itself; its result is not reported.
-        const DbSettings settings = m_dm->settings();
+    const DbSettings settings = m_dm->settings();
+    if (ShowMess(QStringLiteral("是否需要压缩当前数据库！"), MessQuestion) == MessYes
+        && MayStartExclusiveJob(settings, QStringLiteral("压缩修复数据"))) {
+        // Compacting needs the database to itself; its result is not reported,
+        // and a cancel leaves the database as it was.
         m_dm->CloseConnection();
-        CompactDatabase(settings);
+        JobProgress::run(this, QStringLiteral("压缩修复数据"), [&](JobControl &job) { CompactDatabase(settings, nullptr, &job); });
         if (!reopen()) {
             ShowMess(QStringLiteral("数据备份失败！"), MessError);
             return;
@@ -151,7 +179,7 @@ void TFrmDataBack::Button1Click()
     }
     AutoBackupMode = std::max(0, m_modes->checkedId());
     m_dm->config().WriteInteger(QStringLiteral("config"), QStringLiteral("ibak"), AutoBackupMode);
-    if (!m_dm->ExecSql(QStringLiteral("update sysInfo set F_bakPath = :path "), {{QStringLiteral(":path"), dir}}))
+    if (!m_dm->ExecSql(QStringLiteral("update sysInfo set F_bakPath = :path, F_version = F_version + 1 "), {{QStringLiteral(":path"), dir}}))
         return;
     ShowMess(QStringLiteral("当前软件设置更改成功！"), MessInfo);
     accept();
@@ -186,19 +214,19 @@ void TFrmDataBack::RecoverDataClick()
 
 void TFrmDataBack::restoreFrom(const QString &file)
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    auto cursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-
     DatabaseRestore restore(m_dm->settings());
     restore.setBusyTimeout(m_busyTimeout);
     // Checked while the program still works on its data: a file that will
     // not do costs nothing.
-    if (!restore.verify(file)) {
-        cursor.dismiss();
-        QApplication::restoreOverrideCursor();
+    bool usable = false;
+    if (!JobProgress::run(this, QStringLiteral("数据恢复"), [&](JobControl &job) { usable = restore.verify(file, &job); }))
+        return;   // stopped by the operator: nothing was touched
+    if (!usable) {
         ShowMess(QStringLiteral("所选文件不能用来恢复，数据没有任何改动。\n") + restore.lastError(), MessError);
         return;
     }
+    if (!MayStartExclusiveJob(m_dm->settings(), QStringLiteral("数据恢复")))
+        return;
 
     // The safety copy goes beside the backups: the backup folder, else the chosen file's folder.
     const QString backupFolder = AppPaths::absoluteFolder(edtBackPath->text().trimmed());
@@ -206,13 +234,20 @@ void TFrmDataBack::restoreFrom(const QString &file)
                                      ? backupFolder
                                      : AppPaths::folderOf(file);
     m_dm->CloseConnection();
-    const DatabaseRestore::Outcome outcome = restore.restore(file, safetyFolder);
-    cursor.dismiss();
-    QApplication::restoreOverrideCursor();
+    DatabaseRestore::Outcome outcome = DatabaseRestore::Outcome::Failed;
+    JobProgress::run(this, QStringLiteral("数据恢复"),
+                     [&](JobControl &job) { outcome = restore.restore(file, safetyFolder, &job); });
 
     switch (outcome) {
-    case DatabaseRestore::Outcome::Restored:
+    case DatabaseRestore::Outcome::Restored: {
         m_restored = true;
+        // The restored data's trail ends at its backup: the restore is the
+        // next entry, written before anything else touches the data.
+        const bool reopened = reopen();
+        if (reopened)
+            AuditTrail::event(m_dm->ADOcnn(), AuditTrail::Restore,
+                              QStringLiteral("从 %1 恢复；恢复前的数据另存为 %2")
+                                  .arg(QDir::toNativeSeparators(file), QDir::toNativeSeparators(restore.safetyCopy())));
         // The replaced data is not lost: say where it went.
         if (ShowMess(QStringLiteral("数据恢复成功,重新启动当前程序吗？\n\n恢复前的数据已另存为：\n")
                          + QDir::toNativeSeparators(restore.safetyCopy()),
@@ -223,8 +258,13 @@ void TFrmDataBack::restoreFrom(const QString &file)
             QCoreApplication::exit(0);
             return;
         }
-        if (!reopen())
+        if (!reopened)
             ShowMess(QStringLiteral("恢复失败,数据文件已破坏，请联系技术人员处理..."), MessError);
+        return;
+    }
+    case DatabaseRestore::Outcome::Cancelled:
+        reopen();
+        ShowMess(QStringLiteral("恢复已取消，数据没有任何改动。"), MessInfo);
         return;
     case DatabaseRestore::Outcome::Busy:
         reopen();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "admin/databackup.h"
+
 #include <QDialog>
 
 class QButtonGroup;
@@ -9,6 +11,10 @@ class QLineEdit;
 class QPushButton;
 class QToolButton;
 class TdmData;
+
+// A copier for DataBackup that makes the copy on a thread of its own while
+// the windows stay alive, with a progress window and its cancel button.
+DataBackup::Copier BackupCopier(QWidget *parent, const QSqlDatabase &db);
 
 // "系统备份及恢复": a backup on request, a restore from a chosen backup, and
 // the two backup settings (the folder in SysInfo, the automatic rule in

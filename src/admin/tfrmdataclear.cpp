@@ -2,9 +2,12 @@
 
 #include "admin/databackup.h"
 #include "admin/dataclearing.h"
+#include "admin/tfrmdataback.h"
 #include "base/datachanges.h"
 #include "base/showmess.h"
+#include "db/exclusivejob.h"
 #include "db/tdmdata.h"
+#include "widgets/jobprogress.h"
 #include "widgets/keyfilter.h"
 
 #include <QCheckBox>
@@ -108,18 +111,29 @@ void TFrmDataClear::Button1Click()
                  MessQuestion | MessDefaultNo)
         != MessYes)
         return;
+    const DbSettings settings = m_dm->settings();
+    if (!MayStartExclusiveJob(settings, QStringLiteral("数据清理")))
+        return;
     QString backup;
     if (ShowMess(QStringLiteral("清理前先备份当前数据吗？"), MessQuestion) == MessYes) {
         // Without the backup that was asked for, nothing is cleared. It has a
         // name of its own: the day's backup may be the only copy of older data.
         const QString folder = m_dm->GetSingleText(QStringLiteral("select F_BakPath from SysInfo"));
         if (DataBackup::MakeBefore(m_dm->ADOcnn(), folder, QStringLiteral("before-clearing"),
-                                   QDateTime::currentDateTime(), &backup)
+                                   QDateTime::currentDateTime(), &backup, nullptr, BackupCopier(this, m_dm->ADOcnn()))
             != DataBackup::Outcome::Made)
             return;
     }
-    if (!DataClearing::run(m_dm->ADOcnn(), chosen)) {
-        ShowMess(QStringLiteral("操作失败，请检查连接..."), MessError);
+    // On a connection of its own, on a thread of its own: the windows stay alive.
+    bool cleared = false;
+    const bool ranToItsEnd = JobProgress::run(
+        this, QStringLiteral("数据清理"), [&](JobControl &job) { cleared = DataClearing::run(settings, chosen, nullptr, &job); });
+    if (!cleared) {
+        // A cancel rolled everything back; a failure too.
+        if (ranToItsEnd)
+            ShowMess(QStringLiteral("操作失败，请检查连接..."), MessError);
+        else
+            ShowMess(QStringLiteral("数据清理已取消，数据没有任何改动。"), MessInfo);
         return;
     }
     DataChanges::announce(DataChanges::Employees | DataChanges::Departments);

@@ -7,14 +7,20 @@
 #include "db/databasecreator.h"
 #include "db/pgclient.h"
 
+#include "base/jobcontrol.h"
+
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
 #include <QVariant>
+#include <fcntl.h>
 #include <filesystem>
+#include <sqlite3.h>
+#include <unistd.h>
 
 namespace {
 
@@ -89,9 +95,8 @@ QString AutoBackup::targetPath(const QString &folder, const QDate &day)
     return dir + targetName(day);
 }
 
-AutoBackup::Outcome AutoBackup::run(const QString &folder, const QDate &today)
+AutoBackup::Outcome AutoBackup::prepare(const QString &folder, const QDate &today, QString *target)
 {
-    m_error.clear();
     const QString trimmed = folder.trimmed();
     const QString dir = AppPaths::absoluteFolder(trimmed);
     if (!QFileInfo(dir).isDir() || trimmed.isEmpty()) {
@@ -103,16 +108,47 @@ AutoBackup::Outcome AutoBackup::run(const QString &folder, const QDate &today)
             return Outcome::FolderFailed;
         }
     }
+    const QString file = targetPath(dir, today);
+    if (target)
+        *target = file;
+    return QFileInfo::exists(file) ? Outcome::AlreadyMade : Outcome::Made;
+}
 
-    const QString target = targetPath(dir, today);
-    if (QFileInfo::exists(target))
-        return Outcome::AlreadyMade;
-
+AutoBackup::Outcome AutoBackup::run(const QString &folder, const QDate &today)
+{
+    m_error.clear();
+    QString target;
+    const Outcome prepared = prepare(folder, today, &target);
+    if (prepared != Outcome::Made)
+        return prepared;
     if (!copyTo(target, &m_error)) {
         ShowMess(QStringLiteral("数据备份失败！"), MessError);
         return Outcome::Failed;
     }
     return Outcome::Made;
+}
+
+AutoBackup::Source AutoBackup::Source::of(const QSqlDatabase &db)
+{
+    Source s;
+    if (db.driverName() == QLatin1String("QPSQL")) {
+        s.engine = DbEngine::PostgreSql;
+        s.postgres = postgresSettingsOf(db);
+    } else {
+        s.sqliteFile = db.databaseName();
+    }
+    return s;
+}
+
+AutoBackup::Source AutoBackup::Source::of(const DbSettings &settings)
+{
+    Source s;
+    s.engine = settings.engine;
+    if (settings.engine == DbEngine::PostgreSql)
+        s.postgres = settings;
+    else
+        s.sqliteFile = settings.sqliteFile();
+    return s;
 }
 
 bool AutoBackup::copyTo(const QString &file, QString *error) const
@@ -122,63 +158,147 @@ bool AutoBackup::copyTo(const QString &file, QString *error) const
             *error = QStringLiteral("no open database connection");
         return false;
     }
+    return copy(Source::of(m_db), file, error);
+}
+
+bool AutoBackup::copy(const Source &source, const QString &file, QString *error, JobControl *job)
+{
     const QString part = partName(file);
-    const bool ok = m_db.driverName() == QLatin1String("QPSQL") ? dumpPostgres(part, error) : copySqlite(part, error);
-    if (!ok) {
+    const bool ok = source.engine == DbEngine::PostgreSql ? dumpPostgres(source.postgres, part, error, job)
+                                                          : copySqlite(source.sqliteFile, part, error, job);
+    if (!ok || Job::cancelled(job)) {
         QFile::remove(part);
+        QFile::remove(part + QStringLiteral("-journal"));
+        if (Job::cancelled(job) && error)
+            *error = Job::CancelledText;
         return false;
     }
     PrivateFiles::restrict(part);
     return moveIntoPlace(part, file, error);
 }
 
-bool AutoBackup::copySqlite(const QString &file, QString *error) const
+bool AutoBackup::copySqlite(const QString &from, const QString &file, QString *error, JobControl *job)
 {
-    // A connection of its own: the program's connection may have statements
-    // in progress, which VACUUM refuses to run beside. Read-only, so a file
-    // gone from under the program is never recreated empty and backed up.
-    const QString name = QStringLiteral("backup-") + uniqueSuffix();
-    bool ok = false;
-    {
-        QSqlDatabase db = QSqlDatabase::cloneDatabase(m_db, name);
-        QString options = db.connectOptions();
-        if (!options.contains(QLatin1String("QSQLITE_OPEN_READONLY")))
-            options += options.isEmpty() ? QStringLiteral("QSQLITE_OPEN_READONLY") : QStringLiteral(";QSQLITE_OPEN_READONLY");
-        db.setConnectOptions(options);
-        if (!db.open()) {
-            if (error)
-                *error = db.lastError().text();
-        } else {
-            QSqlQuery q(db);
-            ok = q.prepare(QStringLiteral("VACUUM INTO :target"));
-            if (ok) {
-                q.bindValue(QStringLiteral(":target"), file);
-                ok = q.exec();
-            }
-            if (!ok && error)
-                *error = q.lastError().text();
-        }
-        db.close();
+    // A connection of its own, read-only so that a file gone from under the
+    // program is never recreated empty and backed up. Its read transaction
+    // holds one state of the database for the whole copy: steps between
+    // other programs' commits would otherwise start the copy over and over.
+    sqlite3 *source = nullptr;
+    sqlite3 *target = nullptr;
+    const auto fail = [&](const QString &why) {
+        if (error)
+            *error = why;
+        sqlite3_close(source);
+        sqlite3_close(target);
+        return false;
+    };
+    if (!QFileInfo(from).isFile())
+        return fail(QStringLiteral("数据库文件 %1 不存在。").arg(from));
+    if (sqlite3_open_v2(QFile::encodeName(from).constData(), &source, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+        return fail(QString::fromUtf8(sqlite3_errmsg(source)));
+    sqlite3_busy_timeout(source, 15000);
+    if (sqlite3_exec(source, "BEGIN; SELECT count(*) FROM sqlite_master;", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return fail(QString::fromUtf8(sqlite3_errmsg(source)));
+    // Made empty and private first: nothing of it is readable by others, not even for a moment.
+    if (!PrivateFiles::createEmpty(file))
+        return fail(QStringLiteral("%1: %2").arg(file, QStringLiteral("无法建立文件")));
+    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &target, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        return fail(QString::fromUtf8(sqlite3_errmsg(target)));
+    // A failed or cancelled copy is thrown away whole: no journal needed.
+    sqlite3_exec(target, "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF;", nullptr, nullptr, nullptr);
+    sqlite3_backup *backup = sqlite3_backup_init(target, "main", source, "main");
+    if (!backup)
+        return fail(QString::fromUtf8(sqlite3_errmsg(target)));
+    int rc = SQLITE_OK;
+    // About 4 MB a step: fine enough for the bar and for a prompt cancel.
+    while ((rc = sqlite3_backup_step(backup, 1024)) == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
+        const int total = sqlite3_backup_pagecount(backup);
+        if (total > 0)
+            Job::progress(job, int(qint64(total - sqlite3_backup_remaining(backup)) * 100 / total));
+        if (Job::cancelled(job))
+            break;
+        if (rc != SQLITE_OK)
+            sqlite3_sleep(50);
     }
-    QSqlDatabase::removeDatabase(name);
-    return ok;
+    sqlite3_backup_finish(backup);
+    if (Job::cancelled(job))
+        return fail(Job::CancelledText);
+    if (rc != SQLITE_DONE)
+        return fail(QString::fromUtf8(sqlite3_errstr(rc)));
+    sqlite3_exec(source, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(source);
+    source = nullptr;
+    if (sqlite3_close(target) != SQLITE_OK)
+        return fail(QString::fromUtf8(sqlite3_errmsg(target)));
+    target = nullptr;
+    // On the disk before it takes the backup's name.
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY);
+    const bool synced = fd >= 0 && ::fsync(fd) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    if (!synced)
+        return fail(QStringLiteral("%1: fsync").arg(file));
+    Job::progress(job, 100);
+    return true;
 }
 
-bool AutoBackup::dumpPostgres(const QString &file, QString *error) const
+bool AutoBackup::dumpPostgres(const DbSettings &s, const QString &file, QString *error, JobControl *job)
 {
-    const DbSettings s = postgresSettingsOf(m_db);
     const QString program = PgClient::program(QStringLiteral("pg_dump"));
     if (program.isEmpty()) {
         if (error)
             *error = QStringLiteral("pg_dump not found");
         return false;
     }
+    // The share of each table in the whole, for the bar: pg_dump names each
+    // table as it starts on it.
+    QHash<QString, qint64> sizes;
+    qint64 total = 0;
+    {
+        const QString name = QStringLiteral("backup-sizes-") + uniqueSuffix();
+        {
+            QSqlDatabase db = Database::addConnection(s, name);
+            if (db.open()) {
+                QSqlQuery q(db);
+                if (q.exec(QStringLiteral("select c.relname, pg_total_relation_size(c.oid) from pg_class c "
+                                          "join pg_namespace n on n.oid = c.relnamespace "
+                                          "where c.relkind = 'r' and n.nspname = current_schema()"))) {
+                    while (q.next()) {
+                        sizes.insert(q.value(0).toString().toLower(), q.value(1).toLongLong());
+                        total += q.value(1).toLongLong();
+                    }
+                }
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
     QStringList args = PgClient::connectionArguments(s);
-    args << QStringLiteral("--format=custom") << QStringLiteral("--lock-wait-timeout=30000")
+    args << QStringLiteral("--format=custom") << QStringLiteral("--lock-wait-timeout=30000") << QStringLiteral("--verbose")
          << QStringLiteral("--file=") + file << QStringLiteral("--dbname=") + s.pgDatabase;
+    qint64 done = 0;
+    qint64 current = 0;
+    const auto onLine = [&](const QString &line) {
+        // pg_dump: dumping contents of table "public.t_employee"
+        static const QLatin1String marker("dumping contents of table ");
+        const qsizetype at = line.indexOf(marker);
+        if (at >= 0 && total > 0) {
+            done += current;
+            QString table = line.mid(at + marker.size()).remove(u'"');
+            table = table.mid(table.lastIndexOf(u'.') + 1).toLower();
+            current = sizes.value(table);
+            Job::progress(job, int(std::min<qint64>(99, done * 100 / total)));
+        }
+        return !Job::cancelled(job);
+    };
     // Waiting for another session's locks must end in a failure, not hang the program.
-    const PgClient::Run r = PgClient::run(program, args, PgClient::environment(s, 30000));
+    const PgClient::Run r = PgClient::runWatched(program, args, PgClient::environment(s, 30000), onLine, [job] {
+        Job::tick(job);
+        return !Job::cancelled(job);
+    });
     if (!r.ok && error)
         *error = r.error;
+    if (r.ok)
+        Job::progress(job, 100);
     return r.ok;
 }

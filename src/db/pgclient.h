@@ -6,6 +6,7 @@
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // The PostgreSQL client programs (pg_dump, pg_restore) run against one
 // database's settings, for backups and restores.
@@ -33,5 +34,13 @@ struct Run {
 
 // Runs the program to its end with an empty standard input.
 Run run(const QString &program, const QStringList &args, const QProcessEnvironment &env);
+
+// As run(), giving each line the program writes to its standard error (its
+// --verbose report) to onLine as it comes, and calling poll about ten times
+// a second. When either returns false the program is ended and the Run is
+// not ok; *stopped then says so.
+Run runWatched(const QString &program, const QStringList &args, const QProcessEnvironment &env,
+               const std::function<bool(const QString &line)> &onLine, const std::function<bool()> &poll,
+               bool *stopped = nullptr);
 
 } // namespace PgClient

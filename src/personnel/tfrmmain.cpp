@@ -4,9 +4,11 @@
 #include "base/datachanges.h"
 #include "base/globals.h"
 #include "base/showmess.h"
+#include "db/audittrail.h"
 #include "db/autobackup.h"
 #include "db/compactdatabase.h"
 #include "db/database.h"
+#include "db/exclusivejob.h"
 #include "db/tdmdata.h"
 #include "grid/datagrid.h"
 #include "grid/gridlayout.h"
@@ -21,11 +23,14 @@
 #include "widgets/desktop.h"
 #include "widgets/dispformpos.h"
 #include "widgets/filedialogs.h"
+#include "widgets/jobprogress.h"
 #include "widgets/modal.h"
+#include "widgets/workstationpanel.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QLabel>
@@ -118,7 +123,7 @@ void TFrmMain::buildBody()
     DataGrid *grid = m_browser->grid();
     grid->setContextMenuPolicy(Qt::ActionsContextMenu);
     for (const char *name : {"Action201", "Action202", "Action203", "-", "Action204", "Action205", "Action206",
-                             "Action305", "actChangeDept"}) {
+                             "Action305", "actChangeDept", "actEmpOperLog"}) {
         if (qstrcmp(name, "-") == 0) {
             auto *separator = new QAction(grid);
             separator->setSeparator(true);
@@ -155,6 +160,8 @@ void TFrmMain::buildStatusBar()
     m_panels[0]->setText(QStringLiteral(" 当前用户"));
     m_panels[2]->setText(QStringLiteral(" 当前日期时间"));
     m_panels[4]->setText(PublisherCaption + u' ');
+    m_workstations = new WorkstationPanel(Database::ConnectionName, bar);
+    bar->addPermanentWidget(m_workstations);
 }
 
 QString TFrmMain::panelText(int panel) const
@@ -165,6 +172,8 @@ QString TFrmMain::panelText(int panel) const
 void TFrmMain::setOperatorPanel(const QString &name)
 {
     m_panels[1]->setText(u' ' + name);
+    if (m_dm && m_dm->ADOcnn().isOpen())
+        m_workstations->setOperator(name);
 }
 
 QAction *TFrmMain::action(const QString &objectName) const
@@ -225,23 +234,68 @@ void TFrmMain::WhatsNewExecute()
 
 void TFrmMain::Action504Execute()
 {
-    // The connection is closed for the compaction and opened again after it.
     const DbSettings settings = m_dm ? m_dm->settings() : DbSettings();
+    // Little to gain costs as much time as much: the operator decides.
+    const CompactionGain gain = EstimateCompactionGain(settings);
+    if (gain.little()
+        && ShowMess(QStringLiteral("数据库文件中可回收的空间只有约 %1 MB（%2%），压缩后文件几乎不会变小，"
+                                   "却要花较长时间。\n仍要压缩修复数据吗？")
+                        .arg(QString::number(double(gain.freeBytes) / (1024 * 1024), 'f', 1))
+                        .arg(gain.percent()),
+                    MessQuestion)
+               != MessYes)
+        return;
+    if (!MayStartExclusiveJob(settings, QStringLiteral("压缩修复数据")))
+        return;
+    // The connection is closed for the compaction and opened again after it.
     if (m_dm)
         m_dm->CloseConnection();
     else
         Database::close(Database::ConnectionName);
     QString why;
-    const bool ok = CompactDatabase(settings, &why);
+    bool ok = false;
+    const bool ranToItsEnd = JobProgress::run(this, QStringLiteral("压缩修复数据"),
+                                              [&](JobControl &job) { ok = CompactDatabase(settings, &why, &job); });
     const Database::Result reopened = Database::open(settings, false);
     if (m_dm)
         m_dm->DbReady = reopened.ok();
     if (ok)
         ShowMess(QStringLiteral("压缩数据库成功！"), MessInfo);
+    else if (!ranToItsEnd)
+        ShowMess(QStringLiteral("压缩已取消，数据库没有任何改动。"), MessInfo);
     else
         ShowMess(QStringLiteral("压缩数据库失败！"), MessError);
     if (!reopened.ok())
         ShowMess(reopened.message, MessError);
+}
+
+bool TFrmMain::autoBackupRunning() const
+{
+    return m_autoBackup && m_autoBackup->isRunning();
+}
+
+void TFrmMain::startAutoBackup()
+{
+    // The questions about the folder come first, on this thread; the copy then
+    // runs in the background on a connection of its own, with a bar in the
+    // status bar, while the operator works.
+    const QString folder = m_dm->GetSingleText(QStringLiteral("select f_BakPath from sysInfo"));
+    QString target;
+    if (AutoBackup::prepare(folder, QDate::currentDate(), &target) != AutoBackup::Outcome::Made)
+        return;
+    if (!m_autoBackup)
+        m_autoBackup = new JobProgress(this);
+    const AutoBackup::Source source = AutoBackup::Source::of(m_dm->ADOcnn());
+    auto made = std::make_shared<bool>(false);
+    m_autoBackup->start(
+        statusBar(), QStringLiteral("正在自动备份…"),
+        [source, target, made](JobControl &job) { *made = AutoBackup::copy(source, target, nullptr, &job); },
+        [this, made, target](bool cancelled) {
+            if (*made && m_dm)
+                AuditTrail::event(m_dm->ADOcnn(), AuditTrail::Backup, QStringLiteral("自动备份：") + QDir::toNativeSeparators(target));
+            if (!*made && !cancelled)
+                ShowMess(QStringLiteral("数据备份失败！"), MessError);
+        });
 }
 
 void TFrmMain::showEvent(QShowEvent *event)
@@ -264,14 +318,16 @@ void TFrmMain::FormShow()
     Timer1Timer();
     Timer1->start();
 
-    AutoBackupMode = m_dm ? m_dm->config().ReadInteger(QStringLiteral("config"), QStringLiteral("ibak"), 0) : 0;
-    // A failed backup has given its message; the start goes on regardless.
-    if (m_dm && AutoBackup::ShouldAutoBackup(AutoBackupMode, QDate::currentDate()))
-        m_dm->AutoBackup();
     // The layout first, then one reading of the list: filling the item list
     // opens the list with its "全部" row.
     LoadGridLayout(m_browser->grid(), QStringLiteral("empmain"));
     m_browser->FillItemList(EmployeeListQuery::itemValuesSql(0), 0);
+
+    // The list is there before the automatic backup starts, which then runs
+    // in the background; a failed backup gives its message and nothing else.
+    AutoBackupMode = m_dm ? m_dm->config().ReadInteger(QStringLiteral("config"), QStringLiteral("ibak"), 0) : 0;
+    if (m_dm && AutoBackup::ShouldAutoBackup(AutoBackupMode, QDate::currentDate()))
+        startAutoBackup();
 
     BirthdayReminderOnStart = m_dm && m_dm->config().ReadBool(QStringLiteral("set"), QStringLiteral("awokeflag"), false);
     for (const auto &callback : std::as_const(m_firstShown))
@@ -422,6 +478,9 @@ bool TFrmMain::FormCloseQuery()
 void TFrmMain::closeEvent(QCloseEvent *event)
 {
     if (FormCloseQuery()) {
+        // A backup stopped halfway leaves no file: the next start makes it.
+        if (m_autoBackup)
+            m_autoBackup->cancelAndWait();
         if (m_dm)
             m_dm->config().WriteString(QStringLiteral("FrmMain"), QStringLiteral("Geometry"), QString::fromLatin1(saveGeometry().toBase64()));
         event->accept();

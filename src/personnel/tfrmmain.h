@@ -13,9 +13,11 @@ class QMenu;
 class QStatusBar;
 class QTimer;
 class EmployeeBrowser;
+class JobProgress;
 class MainActions;
 class QSplitter;
 class TdmData;
+class WorkstationPanel;
 
 // The main window, hub of the program: its menus open every other window.
 class TFrmMain : public QMainWindow, public MainHub
@@ -27,6 +29,8 @@ public:
     // Status bar panels: 0 " 当前用户", 1 the operator, 2 " 当前日期时间",
     // 3 the clock, 4 the publisher caption.
     QString panelText(int panel) const;
+    // Whether the start's automatic backup is still running.
+    bool autoBackupRunning() const;
     void setOperatorPanel(const QString &name) override;
 
     // Handlers.
@@ -88,6 +92,7 @@ private:
     void buildStatusBar();
     void closeMain();
     void openProgramFile(const QString &name);
+    void startAutoBackup();
 
     TdmData *m_dm;
     MainActions *m_actions = nullptr;
@@ -98,6 +103,8 @@ private:
     QWidget *m_historyArea = nullptr;
     HistoryLists m_historyLists;
     QVector<QLabel *> m_panels;
+    WorkstationPanel *m_workstations = nullptr;   // this copy in the register of connected workstations
     QTimer *Timer1;
+    JobProgress *m_autoBackup = nullptr;   // the start's backup, running in the background
     bool m_shown = false;
 };
