@@ -11,6 +11,9 @@
 #include "db/tdmdata.h"
 #include "db/upgradesteps.h"
 #include "db/writetransaction.h"
+#include "events/eventeditor.h"
+#include "events/eventmanwindow.h"
+#include "events/eventmember.h"
 #include "grid/datagrid.h"
 #include "grid/sqlpagemodel.h"
 #include "messagespy.h"
@@ -23,7 +26,11 @@
 #include "widgets/datebox.h"
 
 #include <QAbstractItemDelegate>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QSpinBox>
 #include <QLineEdit>
 #include <QRadioButton>
 
@@ -168,6 +175,8 @@ private slots:
     void contractTypesMarked_data() { TestDatabase::addEngineColumn(); TestDatabase::addEngineRows(); }
     void contractTypesMarked();
     void optionWindowOffersMarks();
+    void contractEditorAsksFirst();
+    void reminderWindowKeepsEachListsSettings();
 };
 
 void TestLabourLaw::retirementDate_data()
@@ -713,6 +722,92 @@ void TestLabourLaw::optionWindowOffersMarks()
     w.PageControl1Change(0);
     QCOMPARE(grid->columns().size(), 1);
     QVERIFY(!grid->itemDelegateForColumn(1));
+}
+
+// The contract editor asks before a third fixed-term contract: "no" saves
+// nothing, "yes" saves it; a question is style 1.
+void TestLabourLaw::contractEditorAsksFirst()
+{
+    TestDatabase t;
+    QVERIFY2(t.ok(), qPrintable(t.error()));
+    QVERIFY(addEmployee(t, {"1001", "1990-01-01", "男", "男职工", "2019-01-01"}));
+    const QString fixed = QStringLiteral("固定期限劳动合同");
+    QVERIFY(addContract(t, idOf(t, "1001"), fixed, "2019-01-01", "2021-12-31"));
+    QVERIFY(addContract(t, idOf(t, "1001"), fixed, "2022-01-01", "2024-12-31"));
+    TdmData dm;
+    MessageSpy spy;
+    EventManWindow w(*EventMembers::find(QStringLiteral("HT")), &dm);
+    w.FormShow();
+    EventEditor editor(w.member(), w, &dm, &w);
+    editor.SetEditMode(0);
+    editor.LoadFields();
+    editor.findChild<QLineEdit *>(QStringLiteral("cbeCode"))->setText(QStringLiteral("1001"));
+    editor.findChild<QLineEdit *>(QStringLiteral("edtName"))->setText(QStringLiteral("张1001"));
+    editor.findChild<QComboBox *>(QStringLiteral("cbbHTtype"))->setCurrentText(fixed);
+    auto *begin = editor.findChild<DateBox *>(QStringLiteral("dtpBeginDate"));
+    auto *end = editor.findChild<DateBox *>(QStringLiteral("dtpEndDate"));
+    begin->setDate(QDate(2025, 1, 1));
+    begin->setChecked(true);
+    end->setDate(QDate(2027, 12, 31));
+    end->setChecked(true);
+    editor.findChild<QCheckBox *>(QStringLiteral("CheckBox1"))->setChecked(false);
+
+    spy.answer(MessNo);
+    QVERIFY(!editor.Button1Click());
+    QCOMPARE(spy.texts(), QStringList{ContractLaw::OpenEndedQuestion});
+    QCOMPARE(spy.lastStyle(), int(MessQuestion));
+    QCOMPARE(t.scalar(QStringLiteral("select count(*) from t_HTrec")).toInt(), 2);
+    spy.clear();
+    spy.answer(MessYes);
+    QVERIFY(editor.Button1Click());
+    QCOMPARE(spy.texts(), QStringList{ContractLaw::OpenEndedQuestion});
+    QCOMPARE(t.scalar(QStringLiteral("select count(*) from t_HTrec")).toInt(), 3);
+}
+
+// The two labour-law lists in the reminder window: the retirement list looks
+// its own number of days ahead, the unsigned list is as of one day with the
+// law beside it, and each list's start-up setting is written on closing.
+void TestLabourLaw::reminderWindowKeepsEachListsSettings()
+{
+    TestDatabase t;
+    QVERIFY2(t.ok(), qPrintable(t.error()));
+    QVERIFY(addEmployee(t, {"due", "1966-03-20", "男", "男职工"}));
+    TdmData dm;
+    MessageSpy spy;
+    const QDate today(2026, 5, 10);
+    const QString set = QStringLiteral("set");
+    dm.config().WriteInteger(set, TfrmHTawokeGL::RetirementDaysKey, 75);
+    {
+        TfrmHTawokeGL w(&dm, nullptr, today);
+        w.FormShow();
+        auto *from = w.findChild<QDateEdit *>(QStringLiteral("dtpFromDate"));
+        auto *to = w.findChild<QDateEdit *>(QStringLiteral("dtpToDate"));
+        auto *startup = w.findChild<QCheckBox *>(QStringLiteral("CheckBox1"));
+        auto *days = w.findChild<QSpinBox *>(QStringLiteral("rseDays"));
+        QCOMPARE(to->date(), QDate(2026, 6, 10));
+        w.setKind(ContractReminder::Retirement);
+        QCOMPARE(from->date(), today);
+        QCOMPARE(to->date(), today.addDays(75));
+        QCOMPARE(days->value(), 75);
+        QCOMPARE(w.QryTable()->rowCount(), 1);
+        QCOMPARE(w.QryTable()->value(0, QStringLiteral("F_code")).toString(), QStringLiteral("due"));
+        startup->setChecked(true);
+        days->setValue(120);
+        w.setKind(ContractReminder::Unsigned);
+        QVERIFY(!startup->isChecked());
+        QVERIFY(days->isHidden());
+        QVERIFY(to->isHidden());
+        QVERIFY(w.findChild<QLabel *>(QStringLiteral("lblNote"))->text().contains(QStringLiteral("第八十二条")));
+        w.setKind(ContractReminder::AllDue);
+        QCOMPARE(to->date(), QDate(2026, 6, 10));
+        QVERIFY(!startup->isChecked());
+        w.FormClose();
+    }
+    QVERIFY(dm.config().ReadBool(set, TfrmHTawokeGL::RetirementFlagKey, false));
+    QCOMPARE(dm.config().ReadInteger(set, TfrmHTawokeGL::RetirementDaysKey, 0), 120);
+    QVERIFY(!dm.config().ReadBool(set, TfrmHTawokeGL::UnsignedFlagKey, true));
+    QVERIFY(!dm.config().ReadBool(set, TfrmHTawokeGL::StartupFlagKey, true));
+    QVERIFY(spy.messages().isEmpty());
 }
 
 QTEST_MAIN(TestLabourLaw)
