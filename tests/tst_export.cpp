@@ -13,6 +13,7 @@
 #include "widgets/desktop.h"
 #include "widgets/modal.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -20,11 +21,16 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QProcess>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QStandardItemModel>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QXmlStreamReader>
 
 #include <zlib.h>
@@ -431,8 +437,11 @@ private slots:
     void pagesHoldEveryRowOnce();
     void fitModes_data();
     void fitModes();
-    void rowsAreOneLineInEveryMode();
-    void printedPathsKeepTheirUnit();
+    void longTextsWrapInEveryMode();
+    void printedPathsPrintWhole();
+    void printedNumbersStayWhole();
+    void exportCanBeCancelled();
+    void exportKeepsTheWindowPainting();
     void keyColumnsRepeatOnEveryBand();
     void pageNumbersAndPageCount();
     void printedCellsAsTheGridShowsThem();
@@ -1209,7 +1218,7 @@ void TestExport::fitModes()
     QCOMPARE(captions, visible);
 }
 
-void TestExport::rowsAreOneLineInEveryMode()
+void TestExport::longTextsWrapInEveryMode()
 {
     const QString memo = QStringLiteral("这是一段很长的备注，").repeated(20);
     auto list = memoryList(2, {QStringLiteral("F_code"), QStringLiteral("F_mem1")},
@@ -1222,16 +1231,16 @@ void TestExport::rowsAreOneLineInEveryMode()
         painter.paginate(printer.get());
         const auto cells = itemsOf(painter.pageItems(0), GridPrinter::Item::Cell);
         QCOMPARE(cells.size(), 4);
-        // A memo does not make its row a page tall: it prints its first words.
-        QCOMPARE(cells.at(1).rect.height(), cells.at(3).rect.height());
-        QVERIFY(!(cells.at(1).flags & Qt::TextWordWrap));
-        QVERIFY2(cells.at(1).text.endsWith(QChar(0x2026)) && cells.at(1).text.size() < memo.size(), qPrintable(cells.at(1).text));
+        // A memo prints whole, wrapped in its column; its row is as high as it needs.
+        QVERIFY(cells.at(1).rect.height() > 2 * cells.at(3).rect.height());
+        QVERIFY(cells.at(1).flags & Qt::TextWordWrap);
+        QCOMPARE(cells.at(1).text, memo);
+        QCOMPARE(cells.at(0).rect.height(), cells.at(1).rect.height());   // one row, one height
     }
 }
 
-// A printed department path too narrow for its column keeps its end (the
-// unit); other long text keeps its beginning.
-void TestExport::printedPathsKeepTheirUnit()
+// A printed department path or memo too long for its column wraps within it, whole.
+void TestExport::printedPathsPrintWhole()
 {
     const QString path = QStringLiteral("\\\\华北分公司\\销售部\\北京办事处");
     const QString memo = QStringLiteral("华北分公司销售部北京办事处的备注");
@@ -1245,12 +1254,135 @@ void TestExport::printedPathsKeepTheirUnit()
     painter.paginate(printer.get());
     const auto cells = itemsOf(painter.pageItems(0), GridPrinter::Item::Cell);
     QCOMPARE(cells.size(), 3);
-    for (int i : {0, 1}) {
-        QVERIFY2(cells.at(i).text.startsWith(QChar(0x2026)) && cells.at(i).text.endsWith(QStringLiteral("办事处")),
-                 qPrintable(cells.at(i).text));
+    for (int i : {0, 1, 2}) {
+        QCOMPARE(cells.at(i).text, i == 2 ? memo : path);
+        QVERIFY(cells.at(i).flags & Qt::TextWordWrap);
+        QVERIFY(!cells.at(i).text.contains(QChar(0x2026)));
     }
-    QVERIFY2(cells.at(2).text.startsWith(QStringLiteral("华北")) && cells.at(2).text.endsWith(QChar(0x2026)),
-             qPrintable(cells.at(2).text));
+}
+
+// The employee list as printed (mode 1): identity numbers, codes and amounts
+// print whole on one line however narrow their grid column; texts wrap; the
+// captions and page numbers are on every page; the PDF's text holds every
+// identity number whole.
+void TestExport::printedNumbersStayWhole()
+{
+    const int n = 300;
+    const QString memo = QStringLiteral("在本公司工作期间表现良好，");
+    auto list = memoryList(n, {QStringLiteral("F_code"), QStringLiteral("F_name"), QStringLiteral("F_SFZcode"),
+                               QStringLiteral("F_gongZI"), QStringLiteral("F_mem1")},
+                           [&](int r, int c) -> QVariant {
+                               switch (c) {
+                               case 0: return QStringLiteral("E%1").arg(r, 6, 10, QChar(u'0'));
+                               case 1: return QStringLiteral("欧阳%1").arg(r);
+                               case 2: return QStringLiteral("2301031963%1").arg(r, 8, 10, QChar(u'0'));
+                               case 3: return 123456.78 + r;
+                               default: return memo.repeated(1 + r % 4);
+                               }
+                           });
+    const GridColumns columns{column("F_code", "员工编号", "", true, 40), column("F_name", "员工名称", "", true, 40),
+                              column("F_SFZcode", "身份证号", "", true, 50), column("F_gongZI", "基本工资", Money, true, 30),
+                              column("F_mem1", "备注", "", true, 120)};
+    const QString pdf = m_dir.filePath(QStringLiteral("whole.pdf"));
+    auto printer = pdfPrinter(pdf, QPageLayout::Landscape);
+    GridPrinter painter(list.get(), columns);
+    painter.setTitle(QStringLiteral("员工档案列表"));
+    painter.setMode(1);
+    const int pages = painter.paginate(printer.get());
+    QVERIFY(pages > 1);
+    QStringList ids;
+    for (int p = 0; p < pages; ++p) {
+        const auto items = painter.pageItems(p);
+        QCOMPARE(itemsOf(items, GridPrinter::Item::Caption).size(), 5);
+        QCOMPARE(itemsOf(items, GridPrinter::Item::PageNumber).size(), 1);
+        for (const auto &cell : itemsOf(items, GridPrinter::Item::Cell)) {
+            QVERIFY2(!cell.text.contains(QChar(0x2026)), qPrintable(cell.text));
+            if (cell.column == 2 || cell.column == 0 || cell.column == 3)
+                QVERIFY(!(cell.flags & Qt::TextWordWrap));
+            if (cell.column == 2)
+                ids << cell.text;
+            if (cell.column == 4)
+                QVERIFY(cell.flags & Qt::TextWordWrap);
+        }
+    }
+    QCOMPARE(ids.size(), n);
+    QCOMPARE(ids.first(), QStringLiteral("230103196300000000"));
+    QVERIFY(painter.print(printer.get()));
+    printer.reset();
+
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty())
+        QSKIP("pdftotext (poppler-utils) is not installed");
+    QProcess extract;
+    extract.start(pdftotext, {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    QVERIFY(extract.waitForFinished(60000));
+    const QString text = QString::fromUtf8(extract.readAllStandardOutput());
+    for (int r = 0; r < n; ++r) {
+        const QString id = QStringLiteral("2301031963%1").arg(r, 8, 10, QChar(u'0'));
+        QVERIFY2(text.contains(id), qPrintable(id));
+    }
+    QVERIFY(text.contains(QStringLiteral("123,456.78")));
+}
+
+// Stopping an export leaves no file behind.
+void TestExport::exportCanBeCancelled()
+{
+    const QString path = m_dir.filePath(QStringLiteral("cancelled.xlsx"));
+    const GridColumns columns{column("F_code", "员工编号")};
+    QString why;
+    QList<int> told;
+    const bool ok = XlsxExport::write(path, QStringLiteral("表"), columns, 5000,
+                                      [](int row, int) { return QVariant(QStringLiteral("E%1").arg(row)); }, &why, {},
+                                      [&](int written, int total) {
+                                          told << written;
+                                          return total == 5000 && written < 2 * XlsxExport::ProgressRows;
+                                      });
+    QVERIFY(!ok);
+    QCOMPARE(why, XlsxExport::Cancelled);
+    QCOMPARE(told, (QList<int>{0, XlsxExport::ProgressRows, 2 * XlsxExport::ProgressRows}));
+    QVERIFY(!QFileInfo::exists(path));
+}
+
+// A long export writes on another thread: the window's timers run, its
+// progress bar shows, and its cancel button stops it with no file and no message.
+void TestExport::exportKeepsTheWindowPainting()
+{
+    const int n = 150000;
+    auto list = std::make_unique<QStandardItemModel>(n, 2);
+    list->setHorizontalHeaderLabels({QStringLiteral("F_code"), QStringLiteral("F_mem1")});
+    for (int r = 0; r < n; ++r) {
+        list->setData(list->index(r, 0), QStringLiteral("E%1").arg(r));
+        list->setData(list->index(r, 1), QStringLiteral("备注%1").arg(r));
+    }
+    const GridColumns columns{column("F_code", "员工编号"), column("F_mem1", "备注")};
+    QTemporaryDir folder;
+    SetExportFolder(folder.path());
+    SetExportProgressDelay(0);
+    MessageSpy spy;
+    int ticks = 0;
+    bool sawProgress = false;
+    QTimer clock;
+    QObject::connect(&clock, &QTimer::timeout, &clock, [&] {
+        // A few ticks of the window's own timers, then the user cancels.
+        if (++ticks < 4 || sawProgress)
+            return;
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (auto *bar = qobject_cast<QProgressDialog *>(w); bar && bar->objectName() == u"ExportProgress") {
+                sawProgress = bar->isVisible();
+                if (auto *button = bar->findChild<QPushButton *>())
+                    button->click();
+            }
+        }
+    });
+    clock.start(5);
+    const bool written = ExportGridToExcel(list.get(), columns, QStringLiteral("员工"), false);
+    SetExportProgressDelay(-1);
+    SetExportFolder(QString());
+    QVERIFY(sawProgress);
+    QVERIFY(!written);
+    QVERIFY(ticks > 3);
+    QVERIFY(spy.messages().isEmpty());
+    QVERIFY(QDir(folder.path()).entryList(QDir::Files).isEmpty());
 }
 
 void TestExport::keyColumnsRepeatOnEveryBand()

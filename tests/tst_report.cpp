@@ -13,6 +13,7 @@
 #include "report/reportdatasource.h"
 #include "report/reportdesigner.h"
 #include "report/reportdocument.h"
+#include "report/reportexport.h"
 #include "report/reporthtmlsplitter.h"
 #include "report/reportpageview.h"
 #include "report/reportpreview.h"
@@ -33,6 +34,7 @@
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPointer>
+#include <QAction>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -202,6 +204,9 @@ private slots:
     void previewExports();
     void pdfTextLayerReadsBack();
     void csvKeepsFormulaLikeTextAsText();
+    void reportCsvHoldsTheReportsColumns();
+    void reportCsvOpensWholeInASpreadsheet();
+    void reportExportsAWorkbook();
     void previewNavigation();
     void previewSettlesWhenShown_data();
     void previewSettlesWhenShown();
@@ -758,7 +763,7 @@ void TestReport::previewExports()
     QVERIFY2(text.endsWith(QStringLiteral("C120\t<王&120>\n记录数：120\n")), qPrintable(text.right(200)));
 
     const QStringList csv = readText(out.filePath(QStringLiteral("r.csv"))).split(QStringLiteral("\r\n"));
-    QCOMPARE(csv.at(0), QStringLiteral("员工编号,员工名称"));
+    QCOMPARE(csv.at(0), QStringLiteral("编号,姓名"));   // the report's own captions
     QCOMPARE(csv.at(120), QStringLiteral("C120,<王&120>"));
 
     for (int p = 1; p <= pages; ++p) {
@@ -1425,6 +1430,113 @@ void TestReport::csvKeepsFormulaLikeTextAsText()
     QCOMPARE(lines.at(1), QStringLiteral("'=SUM(A1:A9),-5"));
     QCOMPARE(lines.at(2), QStringLiteral("'+8613800000000,'@x"));
     QCOMPARE(lines.at(3), QStringLiteral("\"a,b\",\"说\"\"明\"\"\""));
+}
+
+namespace {
+
+// A list as the main window hands it over: raw fields the report does not
+// print, an identity number, a card number, a code with a leading zero, an amount.
+ReportData cardList()
+{
+    const QStringList fields{QStringLiteral("F_ID"), QStringLiteral("F_code"), QStringLiteral("F_SFZcode"),
+                             QStringLiteral("F_gongziCode"), QStringLiteral("F_gongZI"), QStringLiteral("F_imagePath")};
+    const QVector<QVariantList> rows{
+        {1, QStringLiteral("0012"), QStringLiteral("230103196305302123"), QStringLiteral("6222748811687312345"), 1234.5,
+         QStringLiteral("/p/1.jpg")},
+        {2, QStringLiteral("E2"), QStringLiteral("23010319630530212X"), QStringLiteral("=HYPERLINK(\"x\")"), 88.0, QString()}};
+    return ReportData::forList(ReportDataSource::fromRows(QStringLiteral("x"), fields, rows));
+}
+
+const QString CardTemplate = QStringLiteral(
+    "<h1>卡号</h1><table border=\"1\" width=\"100%\"><thead><tr><th>编号</th><th>身份<br/>证号</th>"
+    "<th>工资卡号</th><th>工资&amp;津贴</th><th>说明</th></tr></thead>\n"
+    "{{#frxDM}}<tr><td>{{F_code}}</td><td align=\"center\">{{F_SFZcode}}</td><td>{{ F_gongziCode }}</td>"
+    "<td>{{F_gongZI}}</td><td>{{memoDate}}</td></tr>\n{{/frxDM}}</table>\n");
+
+} // namespace
+
+// The CSV holds the columns the report prints, under its captions, not every
+// field of the list; numbers a spreadsheet would change are marked as text.
+void TestReport::reportCsvHoldsTheReportsColumns()
+{
+    ProgramFolder folder;
+    folder.write(QStringLiteral("frCards"), CardTemplate);
+    const ReportData data = cardList();
+    QTemporaryDir out;
+    MessageSpy spy;
+    ModalRecorder modal([&](QDialog *d) {
+        auto *preview = qobject_cast<ReportPreview *>(d);
+        QVERIFY(preview);
+        QVERIFY(preview->exportCsv(out.filePath(QStringLiteral("r.csv"))));
+    });
+    QVERIFY(ShowReport(QStringLiteral("frCards"), data));
+    const QStringList lines = readText(out.filePath(QStringLiteral("r.csv"))).split(QStringLiteral("\r\n"));
+    QCOMPARE(lines.size(), 4);   // the captions, two rows, the last line end
+    // A cell of variables only (说明) is no column of the list.
+    QCOMPARE(lines.at(0), QStringLiteral("编号,身份 证号,工资卡号,工资&津贴"));
+    // Quoted, so that no reader trims the tab away.
+    QCOMPARE(lines.at(1), QStringLiteral("\"\t0012\",\"\t230103196305302123\",\"\t6222748811687312345\",1234.5"));
+    QCOMPARE(lines.at(2), QStringLiteral("E2,23010319630530212X,\"\t=HYPERLINK(\"\"x\"\")\",88"));
+
+    // A template without a list table: the captioned fields, never pictures.
+    const ReportExport::Columns fallback = ReportExport::sourceColumns(*data.primarySource());
+    QStringList fields;
+    for (const auto &c : fallback)
+        fields << c.field;
+    QVERIFY(fields.contains(QStringLiteral("F_SFZcode")));
+    QVERIFY(fields.contains(QStringLiteral("F_gongziCode")));
+}
+
+// LibreOffice reads the marked numbers as text, every digit kept.
+void TestReport::reportCsvOpensWholeInASpreadsheet()
+{
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (soffice.isEmpty())
+        QSKIP("LibreOffice (soffice) is not installed");
+    const ReportData data = cardList();
+    const ReportDataSource &list = *data.primarySource();
+    const ReportExport::Columns columns = ReportExport::templateColumns(
+        ReportTemplate::fromText(CardTemplate, QStringLiteral("/nowhere/t.html")).prepared(), list);
+    QCOMPARE(columns.size(), 4);
+    QTemporaryDir out;
+    QFile csv(out.filePath(QStringLiteral("r.csv")));
+    QVERIFY(csv.open(QIODevice::WriteOnly));
+    csv.write(ReportExport::csv(list, columns));
+    csv.close();
+    QProcess convert;
+    convert.start(soffice, {QStringLiteral("-env:UserInstallation=file://") + out.filePath(QStringLiteral("profile")),
+                            QStringLiteral("--headless"), QStringLiteral("--infilter=CSV:44,34,76,1"),
+                            QStringLiteral("--convert-to"), QStringLiteral("fods"), QStringLiteral("--outdir"), out.path(),
+                            csv.fileName()});
+    QVERIFY(convert.waitForFinished(120000));
+    QFile fods(out.filePath(QStringLiteral("r.fods")));
+    QVERIFY2(fods.open(QIODevice::ReadOnly), qPrintable(QString::fromUtf8(convert.readAllStandardError())));
+    const QString sheet = QString::fromUtf8(fods.readAll());
+    for (const char *whole : {"230103196305302123", "6222748811687312345", "0012", "23010319630530212X"})
+        QVERIFY2(sheet.contains(QLatin1String(whole) + QStringLiteral("</text:p>")), whole);
+    QVERIFY(!sheet.contains(QStringLiteral("E+017")));
+    QVERIFY(!sheet.contains(QStringLiteral("E+018")));
+}
+
+// Beside the CSV, the same columns as a workbook.
+void TestReport::reportExportsAWorkbook()
+{
+    const ReportData data = cardList();
+    const auto doc = std::make_shared<ReportDocument>(renderText(CardTemplate, data));
+    ReportPreview preview(doc, data);
+    preview.setExportColumns(ReportExport::templateColumns(
+        ReportTemplate::fromText(CardTemplate, QStringLiteral("/nowhere/t.html")).prepared(), *data.primarySource()));
+    QVERIFY(preview.findChild<QAction *>(QStringLiteral("actXlsx")));
+    QTemporaryDir out;
+    MessageSpy spy;
+    QVERIFY(preview.exportXlsx(out.filePath(QStringLiteral("r.xlsx"))));
+    QFile book(out.filePath(QStringLiteral("r.xlsx")));
+    QVERIFY(book.open(QIODevice::ReadOnly));
+    QCOMPARE(book.read(2), QByteArray("PK"));
+    QCOMPARE(int(book.permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup)), 0);
+    // A folder that does not exist: told, and no file claimed.
+    QVERIFY(!preview.exportXlsx(out.filePath(QStringLiteral("no/r.xlsx"))));
+    QCOMPARE(spy.lastStyle(), int(MessError));
 }
 
 QTEST_MAIN(TestReport)

@@ -5,7 +5,7 @@
 #include <functional>
 
 // The text list of names and mobile numbers ("导出员工工资卡号"): one line per
-// employee, name, four blanks, mobile number, in GBK with CR LF; lines blank
+// employee, name, four blanks, mobile number, in GB18030 (GBK's superset) with CR LF; lines blank
 // after trimming are left out. The file is written under a temporary name and
 // renamed when complete, so a failure never leaves half a list under the name.
 namespace CardListFile {

@@ -2,6 +2,7 @@
 
 #include "admin/depttreestore.h"
 #include "base/apppaths.h"
+#include "base/privatefiles.h"
 #include "base/showmess.h"
 #include "grid/gridservices.h"
 #include "grid/tdlgeditcurlist.h"
@@ -525,7 +526,7 @@ void TfrmExcelImport::btnSaveProblemsClick()
     const QString path = folder + QStringLiteral("/导入问题清单_")
                          + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_hhmmss")) + QStringLiteral(".txt");
     QSaveFile file(path);
-    const bool ok = QDir().mkpath(folder) && file.open(QIODevice::WriteOnly)
+    const bool ok = PrivateFiles::makeFolder(folder) && PrivateFiles::prepare(path) && file.open(QIODevice::WriteOnly)
                     && file.write("\xEF\xBB\xBF") == 3 && file.write(m_preview->problemReport().toUtf8()) >= 0
                     && file.commit();
     if (!ok) {

@@ -1,5 +1,6 @@
 #include "admin/tfrmexportgzcode.h"
 
+#include "base/privatefiles.h"
 #include "base/showmess.h"
 #include "db/tdmdata.h"
 #include "grid/gridservices.h"
@@ -129,7 +130,7 @@ void TfrmExportGZcode::Button1Click()
     ProgressBar1->setRange(0, std::max<int>(1, int(rows.size())));
     const QString title = m_mode == Working ? QStringLiteral("导出员工档案卡号( %1 )") : QStringLiteral("导出离职员工档案卡号( %1 )");
     QString why;
-    const bool written = QDir().mkpath(folder)
+    const bool written = PrivateFiles::makeFolder(folder)
                          && CardListFile::write(path, rows,
                                                 [&](int row) {
                                                     ProgressBar1->setValue(row);

@@ -1,6 +1,8 @@
 #include "grid/gridprinter.h"
 
+#include "base/globals.h"
 #include "base/printfonts.h"
+#include "base/privatefiles.h"
 #include "grid/datagrid.h"
 #include "grid/displayformat.h"
 #include "grid/sqlpagemodel.h"
@@ -21,6 +23,11 @@ constexpr qreal MinZoom = 0.5;      // below this, columns go on further pages i
 const QString PrintDateCaption = QStringLiteral("打印日期：");
 constexpr qreal LandscapeRatio = 1.25;
 constexpr qreal ScreenDpi = 96;
+
+bool isWide(QChar c)
+{
+    return c.unicode() >= 0x2E80;
+}
 
 bool isNumber(const QVariant &v)
 {
@@ -149,9 +156,16 @@ int GridPrinter::paginate(QPaintDevice *device)
     m_bands.clear();
     m_zoom = 1;
 
+    // A column is as wide as the grid has it, and at least as wide as its
+    // widest number, date or code needs (those print whole, never cut);
+    // texts wrap within it.
+    const QVector<qreal> needs = unbrokenWidths();
+    QVector<qreal> naturals;
     qreal natural = 0;
-    for (int c : m_visible)
-        natural += qMax(1, m_columns.at(c).width) * m_px;
+    for (int i = 0; i < m_visible.size(); ++i) {
+        naturals << qMax(qreal(qMax(1, m_columns.at(m_visible.at(i)).width)) * m_px, needs.at(i));
+        natural += naturals.last();
+    }
 
     // Modes 0 and 1 fit the page width by shrinking the whole grid, never
     // below half its size (cells squeezed further print as "E0…"); any other
@@ -166,7 +180,7 @@ int GridPrinter::paginate(QPaintDevice *device)
         widthScale = fitting ? fit : MinZoom;   // a narrow grid is widened to the page
     }
     for (int i = 0; i < m_visible.size(); ++i)
-        m_widths << qMin(qMax(1, m_columns.at(m_visible.at(i)).width) * m_px * widthScale, m_pageWidth);
+        m_widths << qMin(naturals.at(i) * widthScale, m_pageWidth);
 
     QVector<int> keys;
     for (int i = 0; i < m_visible.size(); ++i) {
@@ -227,8 +241,27 @@ int GridPrinter::paginate(QPaintDevice *device)
     if (m_bodyBottom - m_bodyTop < m_lineHeight)
         m_bodyBottom = m_bodyTop + m_lineHeight;   // a tiny page still takes one row each
 
-    m_rowPageStarts = {0};
+    m_rowHeights.clear();
     const int rows = rowCount();
+    m_rowHeights.reserve(rows);
+    const QFontMetricsF body(m_bodyFont, device);
+    for (int r = 0; r < rows; ++r) {
+        qreal h = m_lineHeight;
+        for (int i = 0; i < m_visible.size(); ++i) {
+            const QVariant v = value(r, i);
+            const QString text = cellText(i, v);
+            if (!wraps(v, text))
+                continue;
+            const qreal room = qMax(qreal(1), m_widths.at(i) - 2 * m_pad);
+            if (!text.contains(u'\n') && body.horizontalAdvance(text) <= room)
+                continue;
+            h = qMax(h, body.boundingRect(QRectF(0, 0, room, 1e9), Qt::TextWordWrap, text).height() + 2 * m_pad);
+        }
+        // A memo longer than a page prints what fits on one.
+        m_rowHeights << qMin(h, qMax(m_lineHeight, m_bodyBottom - m_bodyTop));
+    }
+
+    m_rowPageStarts = {0};
     qreal at = m_bodyTop;
     int onPage = 0;
     for (int r = 0; r < rows; ++r) {
@@ -322,11 +355,46 @@ qreal GridPrinter::wrappedHeight(const QStringList &texts, const QVector<qreal> 
     return h + 2 * m_pad;
 }
 
-// Every row is one line high: a memo prints its first words, cut with an
-// ellipsis, so that a list of N rows takes N / rowsPerPage() pages.
-qreal GridPrinter::rowHeight(int) const
+// A row is as high as its longest wrapped text needs.
+qreal GridPrinter::rowHeight(int row) const
 {
-    return m_lineHeight;
+    return row >= 0 && row < m_rowHeights.size() ? m_rowHeights.at(row) : m_lineHeight;
+}
+
+// Numbers, dates and texts without a blank or a Chinese character (codes,
+// identity and phone numbers) print on one line, whole; other texts wrap.
+bool GridPrinter::wraps(const QVariant &value, const QString &text) const
+{
+    if (isNumber(value) || DisplayFormat::isDateValue(value) || text.isEmpty())
+        return false;
+    for (const QChar c : text) {
+        if (c.isSpace() || isWide(c))
+            return true;
+    }
+    return false;
+}
+
+QVector<qreal> GridPrinter::unbrokenWidths() const
+{
+    const QFontMetricsF body(font(BodyPixels * m_px), m_device);
+    const QFontMetricsF bold(font(BodyPixels * m_px, true), m_device);
+    QVector<qreal> widths(m_visible.size(), 0);
+    const int rows = rowCount();
+    for (int i = 0; i < m_visible.size(); ++i) {
+        qreal widest = 0;
+        for (int r = 0; r < rows; ++r) {
+            const QVariant v = value(r, i);
+            const QString text = cellText(i, v);
+            if (!wraps(v, text))
+                widest = qMax(widest, body.horizontalAdvance(text));
+        }
+        const int type = m_columns.at(m_visible.at(i)).footerType;
+        if (type == GridColumn::FixedText || type == GridColumn::Sum)
+            widest = qMax(widest, bold.horizontalAdvance(footerCellText(i)));
+        // A little more than the text, so that rounding never clips a digit.
+        widths[i] = widest > 0 ? widest + 2 * 2 * m_px + m_px : 0;
+    }
+    return widths;
 }
 
 qreal GridPrinter::footerRowHeight() const
@@ -336,6 +404,8 @@ qreal GridPrinter::footerRowHeight() const
 
 int GridPrinter::rowsPerPage() const
 {
+    if (m_rowPageStarts.size() > 1)
+        return m_rowPageStarts.at(1);
     return m_lineHeight > 0 ? qMax(1, int((m_bodyBottom - m_bodyTop) / m_lineHeight)) : 0;
 }
 
@@ -347,14 +417,12 @@ QVector<GridPrinter::Item> GridPrinter::pageItems(int page) const
     const qsizetype bandCount = qMax(qsizetype(1), m_bands.size());
     const int rowPage = int(page / bandCount);
     const Band &band = m_bands.at(page % bandCount);
-    const QFontMetricsF body(m_bodyFont, m_device);
     const QFontMetricsF bold(m_captionFont, m_device);
-    // One line, cut with an ellipsis where it does not fit; a department path
-    // is cut on the left, so that its unit stays, as on screen.
-    auto fitted = [&](const QString &text, qreal width, const QFontMetricsF &fm, bool path = false) {
+    // Footer texts stay on one line, cut with an ellipsis where they do not fit.
+    auto fitted = [&](const QString &text, qreal width, const QFontMetricsF &fm) {
         QString line = text;
         line.replace(u'\n', u' ');
-        return fm.elidedText(line, path ? Qt::ElideLeft : Qt::ElideRight, qMax(qreal(0), width - 2 * m_pad));
+        return fm.elidedText(line, Qt::ElideRight, qMax(qreal(0), width - 2 * m_pad));
     };
 
     if (!m_header.isEmpty())
@@ -389,9 +457,8 @@ QVector<GridPrinter::Item> GridPrinter::pageItems(int page) const
         for (int i : band.columns) {
             const QVariant v = value(r, i);
             const QString text = cellText(i, v);
-            const bool path = DataGrid::isDeptPathField(m_columns.at(m_visible.at(i)).field) || text.startsWith(u'\\');
-            Item cell = makeItem(Item::Cell, QRectF(x, y, m_widths.at(i), h), fitted(text, m_widths.at(i), body, path),
-                                 cellFlags(i, v), m_visible.at(i), r);
+            Item cell = makeItem(Item::Cell, QRectF(x, y, m_widths.at(i), h), text,
+                                 cellFlags(i, v) | (wraps(v, text) ? int(Qt::TextWordWrap) : 0), m_visible.at(i), r);
             if (colours.first.isValid())
                 cell.foreground = colours.first;
             cell.background = colours.second;
@@ -472,11 +539,20 @@ void GridPrinter::paintItems(QPainter &painter, const QVector<Item> &items) cons
 
 bool GridPrinter::print(QPagedPaintDevice *device)
 {
+    auto *printer = dynamic_cast<QPrinter *>(device);
+    if (printer && printer->outputFormat() == QPrinter::PdfFormat && !printer->outputFileName().isEmpty()) {
+        // A list printed to a file is a file of personnel records: owner-only
+        // before the first byte, and named for what it holds.
+        if (!PrivateFiles::prepare(printer->outputFileName()))
+            return false;
+        if (printer->docName().isEmpty())
+            printer->setDocName(m_title);
+        printer->setCreator(ApplicationTitle);
+    }
     const int pages = paginate(device);
     int first = 0;
     int last = pages - 1;
-    if (const auto *printer = dynamic_cast<const QPrinter *>(device);
-        printer && printer->printRange() == QPrinter::PageRange && printer->fromPage() > 0) {
+    if (printer && printer->printRange() == QPrinter::PageRange && printer->fromPage() > 0) {
         first = printer->fromPage() - 1;
         last = qMin(last, printer->toPage() - 1);
     }

@@ -22,15 +22,20 @@ class SqlPageModel;
 // Prints a list as its grid shows it, the way a person expects a printed
 // list: on every page the header text at the top left and the print date at
 // the top right, the title lines (an empty line, the title, an empty line),
-// the captions of the columns, as many rows as fit, each one line high (longer
-// texts cut with an ellipsis), "第 N 页 / 共 M 页" at the bottom and the footer
+// the captions of the columns, as many rows as fit, "第 N 页 / 共 M 页" at the
+// bottom and the footer
 // text at the bottom right; after the last row the grid's footer row (fixed
 // texts and sums). Rows are read from the model in order (a paged model page
 // by page); any other table model is read through its edit role, its fields
 // named by its horizontal header.
 //
+// Each column is as wide as on screen and at least as wide as its widest
+// number, date or code (identity and phone numbers) needs: those print whole
+// on one line. Other texts wrap within their column, and a row is as high as
+// its longest text.
+//
 // Fit modes: 0 and 1 shrink the grid to the page width, down to half its
-// size; any other mode keeps the columns' own widths. Columns that do not fit
+// size; any other mode keeps those widths. Columns that do not fit
 // continue on further pages, each repeating the key columns (code and name).
 //
 // The layout is computed for a device (paginate()), and each page can be
@@ -85,7 +90,7 @@ public:
     // count (at least 1). The device must outlive pageItems() calls.
     int paginate(QPaintDevice *device);
     int pageCount() const;
-    // Rows on a full page, as laid out (every row is one line high).
+    // Rows on the first page, as laid out.
     int rowsPerPage() const;
     // Widths of the visible columns in device pixels, as laid out.
     QVector<qreal> columnWidths() const { return m_widths; }
@@ -110,6 +115,8 @@ private:
     QString footerCellText(int column) const;
     bool hasFooterRow() const;
     qreal rowHeight(int row) const;
+    bool wraps(const QVariant &value, const QString &text) const;
+    QVector<qreal> unbrokenWidths() const;   // per visible column, device pixels at full size
     qreal footerRowHeight() const;
     qreal wrappedHeight(const QStringList &texts, const QVector<qreal> &widths, const QFont &f, bool wrap) const;
     void paintItems(QPainter &painter, const QVector<Item> &items) const;
@@ -138,6 +145,7 @@ private:
     QFont m_titleFont;
     QVector<qreal> m_widths;     // per visible column
     QVector<Band> m_bands;
+    QVector<qreal> m_rowHeights;  // per list row
     QVector<int> m_rowPageStarts;   // first row of each page of rows; a page may start at rowCount (footer only)
     qreal m_pageWidth = 0;
     qreal m_pageHeight = 0;

@@ -1,18 +1,25 @@
 #include "grid/gridservices.h"
 
+#include "base/privatefiles.h"
 #include "base/showmess.h"
+#include "db/audittrail.h"
+#include "db/database.h"
 #include "grid/datagrid.h"
 #include "grid/gridprinter.h"
 #include "grid/xlsxexport.h"
+#include "grid/xlsxexportjob.h"
 #include "widgets/desktop.h"
 #include "widgets/modal.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QStandardPaths>
+#include <QTimer>
 
 namespace {
 
@@ -59,9 +66,49 @@ private:
     bool m_set = false;
 };
 
+int &progressDelay()
+{
+    static int ms = 1000;
+    return ms;
+}
+
+// The window keeps painting while the export writes; after a second a
+// progress bar with a cancel button shows how far it has got.
+void waitForExport(XlsxExportJob &job, QWidget *parent)
+{
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance())) {
+        job.wait();
+        return;
+    }
+    QProgressDialog dialog(QStringLiteral("正在导出到电子表格..."), QStringLiteral("取消"), 0, qMax(1, job.total()), parent);
+    dialog.setObjectName(QStringLiteral("ExportProgress"));
+    dialog.setWindowTitle(QStringLiteral("导出"));
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.setMinimumDuration(progressDelay());
+    dialog.setAutoClose(false);
+    dialog.setAutoReset(false);
+    QEventLoop loop;
+    QTimer tick;
+    QObject::connect(&dialog, &QProgressDialog::canceled, &dialog, [&job] { job.cancel(); });
+    QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
+        if (job.isDone()) {
+            loop.quit();
+            return;
+        }
+        if (dialog.wasCanceled())
+            job.cancel();
+        // The last step, packing the file, has no rows: the bar then waits at its end.
+        dialog.setValue(qMin(job.written(), dialog.maximum() - 1));
+    });
+    tick.start(50);
+    dialog.setValue(0);
+    loop.exec();
+}
+
 void runPreview(GridPrinter &painter, QWidget *parent)
 {
     QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(painter.title());   // a PDF printed to file carries it as its title
     printer.setPageSize(QPageSize(QPageSize::A4));
     printer.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
     // Lists are printed across the page, as people expect of a list.
@@ -76,6 +123,11 @@ void runPreview(GridPrinter &painter, QWidget *parent)
 }
 
 } // namespace
+
+void SetExportProgressDelay(int ms)
+{
+    progressDelay() = ms < 0 ? 1000 : ms;
+}
 
 QString ExportFolder()
 {
@@ -106,24 +158,39 @@ bool ExportGridToExcel(const QAbstractItemModel *model, const GridColumns &colum
                        bool visible)
 {
     const QString folder = ExportFolder();
-    if (!QDir().mkpath(folder)) {
+    if (!PrivateFiles::makeFolder(folder)) {
         ShowMess(QStringLiteral("导出失败：") + QStringLiteral("无法创建文件夹 ") + QDir::toNativeSeparators(folder), MessError);
         return false;
     }
     const QString path = ExportFilePath(folder, sheetName, QDateTime::currentDateTime());
     QString why;
     bool written = false;
-    {
-        BusyCursor busy;
-        if (model)
-            written = XlsxExport::write(path, sheetName, *model, columns, &why);
-        else
-            written = XlsxExport::write(path, sheetName, columns, 0, [](int, int) { return QVariant(); }, &why);
+    if (model) {
+        XlsxExportJob job(path, sheetName, *model, columns);
+        {
+            BusyCursor busy;
+            job.start();
+        }
+        if (!job.isDone())
+            waitForExport(job, QApplication::activeWindow());
+        job.wait();
+        if (job.cancelled())
+            return false;   // the user stopped it: no file, nothing to tell
+        written = job.ok();
+        why = job.error();
+    } else {
+        written = XlsxExport::write(path, sheetName, columns, 0, [](int, int) { return QVariant(); }, &why);
     }
     if (!written) {
         ShowMess(QStringLiteral("导出失败：") + why, MessError);
         return false;
     }
+    // The rows left the database in a file: the trail says who took what.
+    AuditTrail::event(QSqlDatabase::database(Database::ConnectionName, false), AuditTrail::Export,
+                      QStringLiteral("%1（%2 行）：%3")
+                          .arg(sheetName)
+                          .arg(model ? model->rowCount() : 0)
+                          .arg(QDir::toNativeSeparators(path)));
     if (!visible || !Desktop::open(path))
         ShowMess(QStringLiteral("导出完成，文件已保存到：") + QDir::toNativeSeparators(path), MessInfo);
     return true;

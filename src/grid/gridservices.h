@@ -16,6 +16,9 @@ class QWidget;
 // opens it with the desktop's program for the file when `visible` (through
 // Desktop::open; else, or when no program opens it, says where it was saved).
 // A file that cannot be written is reported with style 3 and gives false.
+// The workbook is written on another thread; when that takes longer than a
+// second a progress bar ("ExportProgress") offers to cancel, which leaves no
+// file and gives false without a message.
 bool ExportGridToExcel(DataGrid *grid, const QString &sheetName, bool visible);
 bool ExportGridToExcel(const QAbstractItemModel *model, const GridColumns &columns, const QString &sheetName,
                        bool visible);
@@ -26,6 +29,9 @@ bool ExportGridToExcel(const QAbstractItemModel *model, const GridColumns &colum
 void PreviewGrid(DataGrid *grid, const QString &title, int mode, const QString &footer, const QString &header);
 void PreviewGrid(const QAbstractItemModel *model, const GridColumns &columns, const QString &title, int mode,
                  const QString &footer, const QString &header, QWidget *parent = nullptr);
+
+// How long an export runs before its progress bar shows (ms; negative: the usual second).
+void SetExportProgressDelay(int ms);
 
 // The folder exports are saved in: "Qarvel导出" in the user's documents folder.
 QString ExportFolder();

@@ -145,7 +145,7 @@ QString XlsxExport::sheetName(const QString &asked)
 }
 
 bool XlsxExport::write(const QString &path, const QString &sheetName, const GridColumns &columns, int rowCount,
-                       const CellSource &cell, QString *error, const RowCheck &rowRead)
+                       const CellSource &cell, QString *error, const RowCheck &rowRead, const Progress &progress)
 {
     auto fail = [error](const QString &why) {
         if (error)
@@ -159,10 +159,11 @@ bool XlsxExport::write(const QString &path, const QString &sheetName, const Grid
 
     // Find out at once whether the file can be written, not after every row is read.
     {
+        // The workbook is written into this file later, keeping its mode.
+        const bool ready = PrivateFiles::prepare(path);
         QFile probe(path);
-        if (!probe.open(QIODevice::WriteOnly))
+        if (!ready || !probe.open(QIODevice::WriteOnly))
             return fail(QStringLiteral("无法写入文件 %1（%2）").arg(path, probe.errorString()));
-        PrivateFiles::restrict(path);   // the workbook is written into this file, keeping its mode
     }
 
     lxw_workbook_options options{};
@@ -206,6 +207,7 @@ bool XlsxExport::write(const QString &path, const QString &sheetName, const Grid
             case ColType::Integer:
             case ColType::Float:
             case ColType::AutoId:
+            case ColType::RowVersion:
                 plan.kind = ColumnPlan::Number;
                 break;
             case ColType::Bool:
@@ -267,6 +269,8 @@ bool XlsxExport::write(const QString &path, const QString &sheetName, const Grid
     }
 
     for (int r = 0; r < rowCount; ++r) {
+        if (progress && r % ProgressRows == 0 && !progress(r, rowCount))
+            return abandon(Cancelled);
         if (rowRead && !columns.isEmpty() && !cell(r, 0).isValid()) {
             const RowState state = rowRead(r);
             if (state == RowState::Failed)
@@ -282,6 +286,9 @@ bool XlsxExport::write(const QString &path, const QString &sheetName, const Grid
         }
     }
 
+    // The final packing takes a while on a long list: a last chance to stop.
+    if (progress && !progress(rowCount, rowCount))
+        return abandon(Cancelled);
     const lxw_error closed = workbook_close(book);
     if (closed != LXW_NO_ERROR) {
         QFile::remove(path);
@@ -290,14 +297,12 @@ bool XlsxExport::write(const QString &path, const QString &sheetName, const Grid
     return true;
 }
 
-bool XlsxExport::write(const QString &path, const QString &sheetName, const QAbstractItemModel &model,
-                       const GridColumns &columns, QString *error)
+QVector<int> XlsxExport::sourceFields(const QAbstractItemModel &model, const GridColumns &columns)
 {
     const auto *page = qobject_cast<const SqlPageModel *>(&model);
-    const int width = model.columnCount();
     QStringList headers;
     if (!page) {
-        for (int i = 0; i < width; ++i)
+        for (int i = 0; i < model.columnCount(); ++i)
             headers << model.headerData(i, Qt::Horizontal, Qt::DisplayRole).toString();
     }
     QVector<int> fields;
@@ -314,12 +319,21 @@ bool XlsxExport::write(const QString &path, const QString &sheetName, const QAbs
         }
         fields << source;
     }
+    return fields;
+}
+
+bool XlsxExport::write(const QString &path, const QString &sheetName, const QAbstractItemModel &model,
+                       const GridColumns &columns, QString *error, const Progress &progress)
+{
+    const auto *page = qobject_cast<const SqlPageModel *>(&model);
+    const int width = model.columnCount();
+    const QVector<int> fields = sourceFields(model, columns);
 
     if (!page) {
         return write(path, sheetName, columns, model.rowCount(), [&](int row, int column) {
             const int field = fields.at(column);
             return field < 0 ? QVariant() : model.data(model.index(row, field), Qt::EditRole);
-        }, error);
+        }, error, {}, progress);
     }
 
     // Rows read on a second connection while the sheet is written.
@@ -336,7 +350,8 @@ bool XlsxExport::write(const QString &path, const QString &sheetName, const QAbs
                 if (feed.row(row))
                     return RowState::Read;
                 return feed.failed() ? RowState::Failed : RowState::Gone;
-            });
+            },
+            progress);
         if (!ok && error && error->startsWith(QStringLiteral("读取列表")))
             *error += QStringLiteral("：") + feed.error();
         return ok;
@@ -359,7 +374,8 @@ bool XlsxExport::write(const QString &path, const QString &sheetName, const QAbs
             // A page that failed leaves its error behind; rows removed by another
             // workstation since the count just end the list.
             return page->lastError().text() != errorBefore ? RowState::Failed : RowState::Gone;
-        });
+        },
+        progress);
     if (!ok && error && error->startsWith(QStringLiteral("读取列表")))
         *error += QStringLiteral("：") + page->lastError().text();
     return ok;

@@ -1,5 +1,6 @@
 #include "personnel/tfrmimagedisp.h"
 
+#include "base/privatefiles.h"
 #include "base/showmess.h"
 #include "personnel/employeephoto.h"
 #include "widgets/dispformpos.h"
@@ -201,7 +202,7 @@ QString TfrmImageDisp::exportTo(const QString &path, int filterIndex)
         break;
     }
     QFile out(target);
-    if (bytes.isEmpty() || !out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size()) {
+    if (bytes.isEmpty() || !PrivateFiles::prepare(target) || !out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size()) {
         ShowMess(QStringLiteral("写入文件：") + target + QStringLiteral("时发生错误！"), MessError);
         return {};
     }

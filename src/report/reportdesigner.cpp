@@ -1,5 +1,6 @@
 #include "report/reportdesigner.h"
 
+#include "base/privatefiles.h"
 #include "base/showmess.h"
 #include "report/reportdocument.h"
 #include "report/reportpageview.h"
@@ -248,7 +249,8 @@ void ReportDesigner::showError()
 
 bool ReportDesigner::btnSaveClick()
 {
-    QDir().mkpath(QFileInfo(m_path).absolutePath());
+    PrivateFiles::makeFolder(QFileInfo(m_path).absolutePath());
+    PrivateFiles::prepare(m_path);   // QSaveFile keeps an existing file's mode
     QSaveFile f(m_path);
     const QString text = sourceText();
     if (!f.open(QIODevice::WriteOnly) || f.write(text.toUtf8()) < 0 || !f.commit()) {

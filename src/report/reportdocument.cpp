@@ -1,6 +1,7 @@
 #include "report/reportdocument.h"
 
 #include "base/globals.h"
+#include "base/privatefiles.h"
 #include "base/printfonts.h"
 #include "report/reportfasttable.h"
 #include "report/reporthtmlsplitter.h"
@@ -653,7 +654,7 @@ QStringList ReportDocument::exportPng(const QString &path, qreal dpi, QString *e
         const QString file = pageCount() == 1
                                  ? path
                                  : info.path() + u'/' + info.completeBaseName() + QStringLiteral("-%1.").arg(page + 1) + suffix;
-        if (!pageImage(page, dpi).save(file, "PNG")) {
+        if (!PrivateFiles::prepare(file) || !pageImage(page, dpi).save(file, "PNG")) {
             fail(error, QStringLiteral("无法写入文件 %1").arg(file));
             return files;
         }

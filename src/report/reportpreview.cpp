@@ -1,5 +1,6 @@
 #include "report/reportpreview.h"
 
+#include "base/globals.h"
 #include "base/privatefiles.h"
 #include "base/showmess.h"
 #include "report/reportdocument.h"
@@ -9,6 +10,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMenu>
@@ -53,6 +55,7 @@ ReportPreview::ReportPreview(std::shared_ptr<const ReportDocument> document, con
         {"actOdf", QStringLiteral("ODF 文本文档..."), &ReportPreview::actOdfClick},
         {"actText", QStringLiteral("纯文本..."), &ReportPreview::actTextClick},
         {"actCsv", QStringLiteral("CSV 数据..."), &ReportPreview::actCsvClick},
+        {"actXlsx", QStringLiteral("Excel 工作簿..."), &ReportPreview::actXlsxClick},
         {"actPng", QStringLiteral("PNG 图片..."), &ReportPreview::actPngClick},
     };
     for (const Item &i : items) {
@@ -180,6 +183,10 @@ void ReportPreview::tbPrintClick()
     dialog.setMinMax(1, m_doc->pageCount());
     if (RunModal(&dialog) != QDialog::Accepted)
         return;
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+        PrivateFiles::prepare(printer.outputFileName());   // printed to a file: the owner's only
+        printer.setCreator(ApplicationTitle);
+    }
     if (!m_doc->print(&printer))
         ShowMess(QStringLiteral("打印失败，请检查打印机设置！"), MessError);
 }
@@ -192,6 +199,7 @@ QString ReportPreview::suffixOf(Format format)
     case Format::Odf: return QStringLiteral("odt");
     case Format::Text: return QStringLiteral("txt");
     case Format::Csv: return QStringLiteral("csv");
+    case Format::Xlsx: return QStringLiteral("xlsx");
     case Format::Png: return QStringLiteral("png");
     }
     return QString();
@@ -206,6 +214,7 @@ void ReportPreview::exportClick(Format format)
     case Format::Odf: filter = QStringLiteral("ODF 文本文档 (*.odt)"); break;
     case Format::Text: filter = QStringLiteral("文本文件 (*.txt)"); break;
     case Format::Csv: filter = QStringLiteral("CSV 文件 (*.csv)"); break;
+    case Format::Xlsx: filter = QStringLiteral("Excel 工作簿 (*.xlsx)"); break;
     case Format::Png: filter = QStringLiteral("PNG 图片 (*.png)"); break;
     }
     const QString name = (m_doc && !m_doc->title().isEmpty() ? m_doc->title() : QStringLiteral("报表"))
@@ -219,12 +228,24 @@ void ReportPreview::exportClick(Format format)
         ShowMess(QStringLiteral("报表已导出到 %1").arg(QDir::toNativeSeparators(path)), MessInfo);
 }
 
+ReportExport::Columns ReportPreview::exportColumns() const
+{
+    if (!m_columns.isEmpty())
+        return m_columns;
+    const ReportDataSource *source = m_data.primarySource();
+    return source ? ReportExport::sourceColumns(*source) : ReportExport::Columns();
+}
+
 bool ReportPreview::exportTo(Format format, const QString &path)
 {
     if (!m_doc)
         return false;
     QString error;
     bool ok = false;
+    // Made owner-only before anything is written; a failed export takes it away again.
+    const bool existed = QFileInfo::exists(path);
+    if (format != Format::Png && QFileInfo(path).absoluteDir().exists())
+        PrivateFiles::prepare(path);
     switch (format) {
     case Format::Pdf:
         ok = m_doc->exportPdf(path, &error);
@@ -241,23 +262,31 @@ bool ReportPreview::exportTo(Format format, const QString &path)
     case Format::Png:
         ok = m_doc->exportPng(path, 150, &error).size() == m_doc->pageCount();
         break;
-    case Format::Csv: {
+    case Format::Csv:
+    case Format::Xlsx: {
         const ReportDataSource *source = m_data.primarySource();
         if (!source) {
             error = QStringLiteral("报表没有可导出的数据");
             break;
         }
+        if (format == Format::Xlsx) {
+            ok = ReportExport::writeXlsx(path, m_doc->title(), *source, exportColumns(), &error);
+            break;
+        }
         QFile f(path);
-        ok = f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(source->toCsv()) >= 0;
+        ok = f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(ReportExport::csv(*source, exportColumns())) >= 0;
         if (!ok)
             error = QStringLiteral("无法写入文件 %1").arg(path);
         break;
     }
     }
-    if (!ok)
+    if (!ok) {
+        if (!existed && format != Format::Png)
+            QFile::remove(path);
         ShowMess(QStringLiteral("导出失败：") + error, MessError);
-    else if (QFileInfo::exists(path))
+    } else if (QFileInfo::exists(path)) {
         PrivateFiles::restrict(path);   // personnel records: the owner's only
+    }
     return ok;
 }
 

@@ -18,10 +18,11 @@ bool preview(QWidget *parent, const QString &name, const ReportData &data)
 {
     RenderedReport rendered;
     std::shared_ptr<const ReportDocument> doc;
+    const ReportTemplate source = ReportTemplate::fromFile(ReportTemplate::pathOf(name));
     {
         // Reading a long list and laying it out takes a moment.
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        rendered = ReportRenderer::render(ReportTemplate::fromFile(ReportTemplate::pathOf(name)), data);
+        rendered = ReportRenderer::render(source, data);
         if (rendered.ok())
             doc = std::make_shared<ReportDocument>(rendered);
         QApplication::restoreOverrideCursor();
@@ -31,6 +32,8 @@ bool preview(QWidget *parent, const QString &name, const ReportData &data)
         return false;
     }
     ReportPreview window(doc, data, parent);
+    if (const ReportDataSource *list = data.primarySource())
+        window.setExportColumns(ReportExport::templateColumns(source.prepared(), *list));
     RunModal(&window);
     return true;
 }
