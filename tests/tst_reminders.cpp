@@ -2,6 +2,7 @@
 // test: the birthday lists by month and by days (year end, 29 February,
 // unrecorded birthdays), the contract ranges of each kind, the read-only
 // statistics and the starter statistics, on each engine.
+#include "base/nodate.h"
 #include "db/databasecreator.h"
 #include "db/schema.h"
 #include "db/sqldialect.h"
@@ -105,6 +106,8 @@ private slots:
     void statisticRunsReadOnly_data() { TestDatabase::addEngineColumn(); TestDatabase::addEngineRows(); }
     void statisticRunsReadOnly();
     void starterStatisticsAgreeOnEngines();
+    void everyDateFromTheRunningCounts_data();
+    void everyDateFromTheRunningCounts();
     void pieFolding_data();
     void pieFolding();
     void pieShortLabels_data();
@@ -526,6 +529,78 @@ void TestReminders::starterStatisticsAgreeOnEngines()
     // The numbers themselves, for one statistic.
     QVERIFY2(results.value(DbEngine::Sqlite).contains(QStringLiteral("学历 2026-01-01: 未填写=3 本科=2 Master=1 master=1 大专=1")),
              qPrintable(results.value(DbEngine::Sqlite).join(u'\n')));
+}
+
+void TestReminders::everyDateFromTheRunningCounts_data()
+{
+    QTest::addColumn<DbEngine>("engine");
+    QTest::addColumn<QString>("change");      // one more statement on the fixture
+    QTest::addColumn<bool>("fromCounts");     // whether the running counts may answer
+    TestDatabase::forEachEngine([](const QString &label, DbEngine engine) {
+        const QByteArray tag = label.toLatin1();
+        const auto row = [&](const char *name, const char *change, bool fromCounts) {
+            QTest::addRow("%s %s", tag.constData(), name) << engine << QString::fromUtf8(change) << fromCounts;
+        };
+        row("blanks, NULLs, resigned, a moved value", "update t_Employee set F_xueli = '硕士' where F_code = '3'", true);
+        row("values differing in letter case", "update t_Employee set F_xueli = 'Master' where F_code = '3'", false);
+        row("an employee never hired", "update t_Employee set F_beginDate = null where F_code = '3'", false);
+        row("a resigned one hired before the bounds", "update t_Employee set F_beginDate = '1900-08-13' where F_code = '9'", false);
+    });
+}
+
+// 历史 over every date: a starter statistic of a column the running counts
+// keep gives the rows its statement gives, from the counts where they can
+// answer exactly, from the statement where they cannot.
+void TestReminders::everyDateFromTheRunningCounts()
+{
+    OPEN_TEST_DATABASE(t);
+    QFETCH(QString, change);
+    QFETCH(bool, fromCounts);
+    struct Emp {
+        const char *code, *xueli, *dept;
+        bool resigned;
+    };
+    const Emp people[] = {
+        {"1", "本科", "\\\\总公司", false},   {"2", "本科", "\\\\总公司\\财务部", false}, {"3", "大专", "\\\\总公司", false},
+        {"4", "", "", false},                {"5", nullptr, nullptr, false},          {"6", "  ", "\\\\总公司", false},
+        {"7", " 本科 ", "\\\\分公司", false}, {"8", "博士", "\\\\分公司", true},        {"9", "大专", "\\\\总公司", true},
+    };
+    for (const Emp &e : people) {
+        QString why;
+        QVERIFY2(t.exec(QStringLiteral("insert into t_Employee(F_code,F_name,F_xueli,F_dept,F_beginDate,F_useFlag) "
+                                       "values(:c,'n',:x,:d,:b,:u)"),
+                        {{":c", QString::fromUtf8(e.code)},
+                         {":x", e.xueli ? QVariant(QString::fromUtf8(e.xueli)) : nullText()},
+                         {":d", e.dept ? QVariant(QString::fromUtf8(e.dept)) : nullText()},
+                         {":b", QDate(2020, 1, 1)}, {":u", e.resigned}},
+                        &why),
+                 qPrintable(why));
+    }
+    QVERIFY_SQL(t, change);
+
+    const auto text = [](const StatQuery::Result &r) {
+        QStringList cells;
+        for (const StatQuery::Row &row : r.rows)
+            cells << row.name + u'=' + QString::number(row.num);
+        return (r.ok() ? QString() : r.error) + cells.join(u' ');
+    };
+    const auto statement = [&](const char *name) {
+        return t.scalar(QStringLiteral("select F_SQLtext from cfg_stat where F_name = :n"), {{":n", QString::fromUtf8(name)}}).toString();
+    };
+    // A to-date one day short of the open end holds the same employees here,
+    // and is answered by the statement itself.
+    for (const char *name : {"学历", "部门", "性别", "参保否"}) {
+        const QString sql = statement(name);
+        QCOMPARE(text(StatQuery::run(t.db(), sql, NoDateText, OpenEndDateText)),
+                 text(StatQuery::run(t.db(), sql, NoDateText, QStringLiteral("3000-08-13"))));
+    }
+
+    // Whether the counts answered shows when they are made to disagree (one
+    // employee moved from the blank value to 本科, the total kept).
+    QVERIFY_SQL(t, QStringLiteral("update t_EmpTally set F_count = F_count + 1 where F_kind = 'f_xueli' and F_value = '本科'"));
+    QVERIFY_SQL(t, QStringLiteral("update t_EmpTally set F_count = F_count - 1 where F_kind = 'f_xueli' and F_value = ''"));
+    const QString xueli = text(StatQuery::run(t.db(), statement("学历"), NoDateText, OpenEndDateText));
+    QVERIFY2(xueli.contains(QStringLiteral("本科=4")) == fromCounts, qPrintable(xueli));
 }
 
 Q_DECLARE_METATYPE(StatQuery::Row)

@@ -1,12 +1,19 @@
 #include "stats/statquery.h"
 
 #include "base/nodate.h"
+#include "db/employeetally.h"
+#include "db/seedlists.h"
 #include "db/sqldialect.h"
 
+#include <QHash>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QVariant>
+
+#include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -48,6 +55,90 @@ QString bareWords(const QString &sql)
         }
     }
     return out;
+}
+
+// The column a starter statistic counts by its text, when the statement is
+// that starter statement word for word and the running counts keep the
+// column; empty otherwise.
+QString talliedColumn(const QString &sql, DbEngine engine)
+{
+    static const QRegularExpression label(QStringLiteral("coalesce\\(nullif\\(trim\\((\\w+)\\),''\\),'未填写'\\)"));
+    for (const StatSeed &seed : StarterStatistics()) {
+        if (sql.trimmed() != QString::fromUtf8(engine == DbEngine::Sqlite ? seed.sqlite : seed.postgres))
+            continue;
+        const QRegularExpressionMatch m = label.match(sql);
+        if (!m.hasMatch())
+            return {};
+        for (const QString &c : EmployeeTally::columns()) {
+            if (c.compare(m.captured(1), Qt::CaseInsensitive) == 0)
+                return c;
+        }
+        return {};
+    }
+    return {};
+}
+
+// SQL's trim(): blanks only.
+QString trimBlanks(const QString &text)
+{
+    qsizetype from = 0, to = text.size();
+    while (from < to && text.at(from) == u' ')
+        ++from;
+    while (to > from && text.at(to - 1) == u' ')
+        --to;
+    return text.mid(from, to - from);
+}
+
+// A starter statistic of a tallied column over every date, from the running
+// counts: the same rows the statement gives, without reading each employee.
+// Nothing when the counts cannot answer exactly: an employee hired outside
+// the open bounds (or never) would be left out by the statement, and values
+// that differ only in letter case share one count.
+std::optional<QVector<StatQuery::Row>> fromTally(const QSqlDatabase &db, const QString &column)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("select count(*) from t_Employee where F_beginDate is null or F_beginDate < :from or F_beginDate > :to"));
+    q.bindValue(QStringLiteral(":from"), NoDateText);
+    q.bindValue(QStringLiteral(":to"), OpenEndDateText);
+    if (!q.exec() || !q.next() || q.value(0).toLongLong() != 0)
+        return std::nullopt;
+    q.finish();
+    if (!q.exec(EmployeeTally::countStatement(false)) || !q.next())
+        return std::nullopt;
+    qint64 unwritten = q.value(0).toLongLong();   // less every counted value below: the NULLs
+    q.finish();
+
+    QHash<QString, qint64> counts;
+    q.prepare(QStringLiteral("select F_value, F_count from %1 where F_kind = :kind").arg(EmployeeTally::Table));
+    q.bindValue(QStringLiteral(":kind"), column.toLower());
+    if (!q.exec())
+        return std::nullopt;
+    while (q.next()) {
+        const QString value = q.value(0).toString();
+        const qint64 n = q.value(1).toLongLong();
+        if (value.toLower() != value.toUpper())
+            return std::nullopt;
+        unwritten -= n;
+        if (n > 0) {
+            const QString name = trimBlanks(value);
+            counts[name.isEmpty() ? QStringLiteral("未填写") : name] += n;
+        }
+    }
+    q.finish();
+    if (unwritten < 0)
+        return std::nullopt;
+    if (unwritten > 0)
+        counts[QStringLiteral("未填写")] += unwritten;
+
+    QVector<StatQuery::Row> rows;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        rows.append({it.key(), double(it.value())});
+    // By count, then by the label's code points, as both engines order the statement.
+    std::sort(rows.begin(), rows.end(), [](const StatQuery::Row &a, const StatQuery::Row &b) {
+        return a.num != b.num ? a.num > b.num : a.name.toUtf8() < b.name.toUtf8();
+    });
+    return rows;
 }
 
 } // namespace
@@ -102,6 +193,17 @@ StatQuery::Result StatQuery::run(const QSqlDatabase &db, const QString &sql, con
     if (!usesParameter(sql, QStringLiteral("fromDate")) || !usesParameter(sql, QStringLiteral("toDate"))) {
         result.outcome = Outcome::MissingParameter;
         return result;
+    }
+
+    // Every date: the running counts answer a starter statistic of a column they keep.
+    if (fromText == NoDateText && toText == OpenEndDateText) {
+        const QString column = talliedColumn(sql, SqlDialect::of(db).engine());
+        if (!column.isEmpty()) {
+            if (std::optional<QVector<Row>> rows = fromTally(db, column)) {
+                result.rows = *rows;
+                return result;
+            }
+        }
     }
 
     // The engine enforces it too: whatever the text hides, nothing is written.
