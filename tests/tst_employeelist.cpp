@@ -328,7 +328,7 @@ void TestEmployeeList::listNeverReadsThePhoto()
 {
     QVERIFY(!listColumns().contains(QLatin1String("F_EmpImage"), Qt::CaseInsensitive));
     QVERIFY(listColumns().contains(QLatin1String("F_mem1")));
-    QCOMPARE(defaultColumns().size(), 33);
+    QCOMPARE(defaultColumns().size(), 35);
 }
 
 // On SQLite a department or a typed character that holds a good share of the

@@ -18,6 +18,7 @@
 #include "grid/sqlpagemodel.h"
 #include "messagespy.h"
 #include "personnel/contractlaw.h"
+#include "personnel/employeelistquery.h"
 #include "personnel/employeerecord.h"
 #include "personnel/tfrmempedit.h"
 #include "stats/contractreminder.h"
@@ -176,6 +177,8 @@ private slots:
     void contractTypesMarked();
     void optionWindowOffersMarks();
     void contractEditorAsksFirst();
+    void employeeListsShowRetirementDate_data() { TestDatabase::addEngineColumn(); TestDatabase::addEngineRows(); }
+    void employeeListsShowRetirementDate();
     void reminderWindowKeepsEachListsSettings();
 };
 
@@ -808,6 +811,37 @@ void TestLabourLaw::reminderWindowKeepsEachListsSettings()
     QVERIFY(!dm.config().ReadBool(set, TfrmHTawokeGL::UnsignedFlagKey, true));
     QVERIFY(!dm.config().ReadBool(set, TfrmHTawokeGL::StartupFlagKey, true));
     QVERIFY(spy.messages().isEmpty());
+}
+
+// The main list and the employee query read the retirement date with every
+// row, and sort by it.
+void TestLabourLaw::employeeListsShowRetirementDate()
+{
+    OPEN_TEST_DATABASE(t);
+    QVERIFY(addEmployee(t, {"m", "1966-01-20", "男", "男职工"}));      // 2026-05-20
+    QVERIFY(addEmployee(t, {"w", "1975-03-15", "女", ""}));            // default worker: 2025-05-15
+    QVERIFY(addEmployee(t, {"n", nullptr, "男", "男职工"}));           // none
+    const GridColumns defaults = EmployeeListQuery::defaultColumns();
+    QStringList hidden;
+    for (const GridColumn &c : defaults) {
+        if (!c.visible)
+            hidden << c.field + u'|' + c.caption;
+    }
+    QCOMPARE(hidden, QStringList({"F_txlb|退休类别", "F_txDate|法定退休日期"}));
+
+    for (const ListQuery &q : {EmployeeListQuery::compose(t.dialect(), EmployeeListQuery::Filter{}),
+                               EmployeeListQuery::compose(t.dialect(), EmployeeListQuery::Conditions{})}) {
+        SqlPageModel m;
+        m.setDatabase(t.db());
+        QVERIFY2(m.setQuery(q), qPrintable(m.lastError().text()));
+        QVERIFY(m.sortByField(QStringLiteral("F_txDate"), Qt::AscendingOrder));
+        QStringList rows;
+        for (int r = 0; r < m.rowCount(); ++r)
+            rows << m.value(r, QStringLiteral("F_code")).toString() + u'|' + DateText(m.value(r, QStringLiteral("F_txDate")));
+        // No date sorts first on SQLite, last on PostgreSQL: compared apart.
+        rows.sort();
+        QCOMPARE(rows, QStringList({"m|2026-05-20", "n|", "w|2025-05-15"}));
+    }
 }
 
 QTEST_MAIN(TestLabourLaw)

@@ -6,6 +6,7 @@
 #include "db/employeetally.h"
 #include "db/likepattern.h"
 #include "db/namesearchindex.h"
+#include "db/retirementsql.h"
 #include "db/schema.h"
 #include "db/sqldialect.h"
 #include "db/writetransaction.h"
@@ -19,10 +20,12 @@ namespace {
 
 const char *const BaseWhere = " where (1=1) ";
 
-ListQuery base()
+// The stored columns and the statutory retirement date, computed for the
+// rows read (a page at a time), never stored.
+ListQuery base(const SqlDialect &dialect)
 {
     ListQuery q;
-    q.columns = listColumns();
+    q.columns = listColumns() + QStringLiteral(", ") + RetirementSql::dateExpression(dialect) + QStringLiteral(" as F_txDate");
     q.from = QStringLiteral("t_Employee");
     q.where = QString::fromLatin1(BaseWhere);
     q.baseOrder = QStringLiteral("F_ID");
@@ -133,7 +136,7 @@ GridColumns defaultColumns()
         {"F_beginDate", "录用日期"}, {"F_laiyuan", "录用来源"}, {"F_gongziCode", "工资卡号"}, {"F_mem1", "个人简历"},
         {"F_mem2", "备注"}, {"F_useFlag", "离职否"}, {"F_ZZmianmao", "政治面貌"}, {"F_PYxingshi", "聘用形式"},
         {"F_gongZI", "基本工资"}, {"F_QDdate", "签订日期"}, {"F_HTqixian", "合同期限"}, {"F_endDate", "合同到期时间"},
-        {"F_CBflag", "参保否"},
+        {"F_CBflag", "参保否"},   {"F_txlb", "退休类别"},   {"F_txDate", "法定退休日期"},
     };
     GridColumns out;
     for (const auto &[field, caption] : columns) {
@@ -141,6 +144,8 @@ GridColumns defaultColumns()
         c.field = QString::fromLatin1(field);
         c.caption = QString::fromUtf8(caption);
         c.width = 80;
+        // The retirement columns are there to be chosen, not shown at first.
+        c.visible = c.field != QLatin1String("F_txlb") && c.field != QLatin1String("F_txDate");
         out << c;
     }
     return out;
@@ -181,7 +186,7 @@ QString itemValuesSql(int kind)
 
 ListQuery compose(const SqlDialect &dialect, const Filter &f)
 {
-    ListQuery q = base();
+    ListQuery q = base(dialect);
     const std::optional<bool> resigned = f.includeResigned ? std::nullopt : std::optional<bool>(false);
     QString nameParam;
     const bool searched = f.searchColumn > 0 && f.searchColumn < searchColumns().size();
@@ -231,7 +236,7 @@ ListQuery compose(const SqlDialect &dialect, const Filter &f)
 
 ListQuery compose(const SqlDialect &dialect, const Conditions &c)
 {
-    ListQuery q = base();
+    ListQuery q = base(dialect);
     const auto prefix = [&](const char *field, const QString &value) {
         if (!value.trimmed().isEmpty())
             q.andLike(QString::fromLatin1(field), LikePattern::startsWith(value.trimmed()));
