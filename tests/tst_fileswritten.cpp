@@ -10,6 +10,7 @@
 #include "messagespy.h"
 #include "personnel/tfrmimagedisp.h"
 #include "report/reportdata.h"
+#include "report/reportdesigner.h"
 #include "report/reportdocument.h"
 #include "report/reportpreview.h"
 #include "report/reportrenderer.h"
@@ -203,6 +204,15 @@ void TestFilesWritten::writersKeepFilesPrivate_data()
         MessageSpy spy;
         const QString file = window.exportTo(dir + QStringLiteral("/photo.jpg"), 1);
         return file.isEmpty() ? Written{} : Written{{file}, {}};
+    });
+    QTest::newRow("report template saved by the designer") << Writer([](const QString &dir) -> Written {
+        const QString file = dir + QStringLiteral("/Qr/frList.html");
+        ReportDesigner designer(file, listData(2));
+        designer.setSourceText(ListTemplate);
+        MessageSpy spy;
+        if (!designer.btnSaveClick())
+            return {};
+        return {{file}, {dir + QStringLiteral("/Qr")}};
     });
     QTest::newRow("backup folder") << Writer([](const QString &dir) -> Written {
         MessageSpy spy;
