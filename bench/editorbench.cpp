@@ -160,11 +160,13 @@ int run(TdmData &dm, int runs)
     std::optional<EmployeeRecord> record = EmployeeRecord::read(db, middleId);
     if (!record)
         return fail(QStringLiteral("employee %1 cannot be read").arg(middleId));
-    bench.time("change: save, refresh the list, locate", 300, {}, [&] {
+    // Read again before each save, as the editor reads the row it opens on.
+    bench.time("change: save, refresh the list, locate", 300, [&] { record = EmployeeRecord::read(db, middleId); }, [&] {
         if (EmployeeSave::save(db, *record).outcome != EmployeeSave::Saved)
             std::fprintf(stderr, "change not saved\n");
         refreshAndLocate(middleId);
     });
+    bench.time("  the locate alone", 0, {}, [&] { readScreen(&list, list.locate(QStringLiteral("F_ID"), middleId)); });
 
     qint64 added = 0;
     int serial = 0;
