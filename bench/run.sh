@@ -42,7 +42,8 @@ done
 if [[ ! -f "$BUILD/build.ninja" || ! -f "$BUILD/CMakeCache.txt" ]]; then
     cmake -S "$ROOT" -B "$BUILD" -G Ninja >&2
 fi
-cmake --build "$BUILD" --target qarvel-gendata qarvel-bench qarvel-historybench qarvel-startbench qarvel-reminderbench qarvel-jobbench >&2
+cmake --build "$BUILD" --target qarvel-gendata qarvel-bench qarvel-historybench qarvel-startbench qarvel-reminderbench \
+    qarvel-querybench qarvel-editorbench >&2
 
 BIN="$BUILD/bin"
 # A cached database is reused only while the generator and the schema are the ones that made it.
@@ -128,8 +129,10 @@ for engine in $ENGINES; do
             echo
             "$BIN/qarvel-historybench" "$folder" || status=1
             "$BIN/qarvel-reminderbench" "$folder" || status=1
-            # Backup, restore and compaction off the GUI thread: its longest stall while each runs.
-            "$BIN/qarvel-jobbench" "$folder" 2> >(grep -v propagateSizeHints >&2) || status=1
+            echo
+            "$BIN/qarvel-querybench" "$folder" || status=1
+            echo
+            "$BIN/qarvel-editorbench" "$folder" || status=1
         else
             name="bench_${n}_k${k}_$STAMP"
             conn="host=127.0.0.1 port=$PGPORT_USED user=postgres dbname=$name"
@@ -148,7 +151,10 @@ for engine in $ENGINES; do
             "$BIN/qarvel-bench" --summary "$summary" "$@" --pg "$conn" || status=1
             "$BIN/qarvel-startbench" --pg "$conn" 2> >(grep -v propagateSizeHints >&2) || status=1
             "$BIN/qarvel-reminderbench" --pg "$conn" || status=1
-            "$BIN/qarvel-jobbench" --pg "$conn" 2> >(grep -v propagateSizeHints >&2) || status=1
+            echo
+            "$BIN/qarvel-querybench" --pg "$conn" || status=1
+            echo
+            "$BIN/qarvel-editorbench" --pg "$conn" || status=1
         fi
     done
 
