@@ -42,7 +42,7 @@ done
 if [[ ! -f "$BUILD/build.ninja" || ! -f "$BUILD/CMakeCache.txt" ]]; then
     cmake -S "$ROOT" -B "$BUILD" -G Ninja >&2
 fi
-cmake --build "$BUILD" --target qarvel-gendata qarvel-bench qarvel-historybench qarvel-startbench qarvel-reminderbench \
+cmake --build "$BUILD" --target qarvel-gendata qarvel-bench qarvel-historybench qarvel-startbench qarvel-reminderbench qarvel-jobbench \
     qarvel-querybench qarvel-editorbench >&2
 
 BIN="$BUILD/bin"
@@ -133,6 +133,8 @@ for engine in $ENGINES; do
             "$BIN/qarvel-querybench" "$folder" || status=1
             echo
             "$BIN/qarvel-editorbench" "$folder" || status=1
+            # Backup, restore and compaction off the GUI thread: its longest stall while each runs.
+            "$BIN/qarvel-jobbench" "$folder" 2> >(grep -v propagateSizeHints >&2) || status=1
         else
             name="bench_${n}_k${k}_$STAMP"
             conn="host=127.0.0.1 port=$PGPORT_USED user=postgres dbname=$name"
@@ -155,6 +157,7 @@ for engine in $ENGINES; do
             "$BIN/qarvel-querybench" --pg "$conn" || status=1
             echo
             "$BIN/qarvel-editorbench" --pg "$conn" || status=1
+            "$BIN/qarvel-jobbench" --pg "$conn" 2> >(grep -v propagateSizeHints >&2) || status=1
         fi
     done
 

@@ -237,6 +237,7 @@ private slots:
     void cancelledJobsChangeNothing_data();
     void cancelledJobsChangeNothing();
     void compactionAsksWhenItWouldGainLittle();
+    void backupGoesOnWhileOthersSave();
 
     void backupWindowMakesAndReplacesTheDaysBackup();
     void backupFolderIsCreatedOnlyAfterYes();
@@ -661,6 +662,63 @@ void TestSystem::compactionAsksWhenItWouldGainLittle()
     QCOMPARE(spy.texts(), QStringList{QStringLiteral("压缩数据库成功！")});
     QVERIFY(QFileInfo(t.settings().sqliteFile()).size() < grown / 2);
     QVERIFY(dm.DbReady);
+}
+
+// Another workstation saves at every step of a long backup: the first saves
+// go through between the steps, and the copy, started over by them, still
+// ends, whole and consistent, instead of starting over for ever.
+void TestSystem::backupGoesOnWhileOthersSave()
+{
+    TestDatabase t;
+    QVERIFY2(t.ok(), qPrintable(t.error()));
+    // About 12 MB: a dozen steps of the copy.
+    QVERIFY_SQL(t, QStringLiteral("insert into t_KHrec(F_code, F_Memo1) with recursive n(i) as (select 1 union all "
+                                  "select i + 1 from n where i < 6000) select 'x' || i, replace(hex(zeroblob(1000)), '0', 'y') from n"));
+    const QString file = t.settings().sqliteFile();
+    std::atomic<int> saved{0};
+    std::atomic<int> waited{0};
+    int ticks = 0;
+    const JobControl::Hook previous = JobControl::setTickHook([&](JobControl &) {
+        if (++ticks > 40)
+            return;
+        const QString name = QStringLiteral("other-workstation");
+        {
+            QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            other.setDatabaseName(file);
+            other.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=50"));
+            if (other.open()) {
+                QSqlQuery q(other);
+                if (q.exec(QStringLiteral("insert into t_code(F_type, F_name) values('saved', 'x')")))
+                    ++saved;
+                else
+                    ++waited;
+            }
+            other.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+    });
+    const auto restoreHook = qScopeGuard([&] { JobControl::setTickHook(previous); });
+
+    const QString backup = t.folder() + QStringLiteral("busy.back");
+    QString why;
+    JobControl control;
+    QVERIFY2(AutoBackup::copy(AutoBackup::Source::of(t.settings()), backup, &why, &control), qPrintable(why));
+    QVERIFY2(saved.load() >= 3, qPrintable(QString::number(saved.load())));
+    QVERIFY(DatabaseRestore(t.settings()).verify(backup));
+    // The copy holds the rows of one moment: at least the saves that made it start over.
+    QSqlDatabase copy = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("copy"));
+    copy.setDatabaseName(backup);
+    QVERIFY(copy.open());
+    {
+        QSqlQuery q(copy);
+        QVERIFY(q.exec(QStringLiteral("select count(*) from t_code where F_type = 'saved'")) && q.next());
+        QVERIFY(q.value(0).toInt() >= 3 && q.value(0).toInt() <= saved.load());
+        QVERIFY(q.exec(QStringLiteral("select count(*) from t_KHrec")) && q.next());
+        QCOMPARE(q.value(0).toInt(), 6000);
+    }
+    copy.close();
+    copy = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("copy"));
 }
 
 void TestSystem::backupWindowMakesAndReplacesTheDaysBackup()

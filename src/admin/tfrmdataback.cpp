@@ -16,7 +16,6 @@
 #include "widgets/jobprogress.h"
 #include "widgets/keyfilter.h"
 
-#include <QApplication>
 #include <QButtonGroup>
 #include <QCoreApplication>
 #include <QDir>

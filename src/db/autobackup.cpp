@@ -19,6 +19,7 @@
 #include <QVariant>
 #include <fcntl.h>
 #include <filesystem>
+#include <limits>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -180,9 +181,11 @@ bool AutoBackup::copy(const Source &source, const QString &file, QString *error,
 bool AutoBackup::copySqlite(const QString &from, const QString &file, QString *error, JobControl *job)
 {
     // A connection of its own, read-only so that a file gone from under the
-    // program is never recreated empty and backed up. Its read transaction
-    // holds one state of the database for the whole copy: steps between
-    // other programs' commits would otherwise start the copy over and over.
+    // program is never recreated empty and backed up. Between steps the
+    // database is free, so that the operator's saves go on during a long
+    // copy; a commit in between makes SQLite start the copy over. Should that
+    // happen again and again, a read transaction then holds one state of the
+    // database until the copy is done (saves wait for it meanwhile).
     sqlite3 *source = nullptr;
     sqlite3 *target = nullptr;
     const auto fail = [&](const QString &why) {
@@ -197,8 +200,6 @@ bool AutoBackup::copySqlite(const QString &from, const QString &file, QString *e
     if (sqlite3_open_v2(QFile::encodeName(from).constData(), &source, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
         return fail(QString::fromUtf8(sqlite3_errmsg(source)));
     sqlite3_busy_timeout(source, 15000);
-    if (sqlite3_exec(source, "BEGIN; SELECT count(*) FROM sqlite_master;", nullptr, nullptr, nullptr) != SQLITE_OK)
-        return fail(QString::fromUtf8(sqlite3_errmsg(source)));
     // Made empty and private first: nothing of it is readable by others, not even for a moment.
     if (!PrivateFiles::createEmpty(file))
         return fail(QStringLiteral("%1: %2").arg(file, QStringLiteral("无法建立文件")));
@@ -210,11 +211,20 @@ bool AutoBackup::copySqlite(const QString &from, const QString &file, QString *e
     if (!backup)
         return fail(QString::fromUtf8(sqlite3_errmsg(target)));
     int rc = SQLITE_OK;
+    bool holding = false;
+    int restarts = 0;
+    int remainingBefore = std::numeric_limits<int>::max();
     // About 4 MB a step: fine enough for the bar and for a prompt cancel.
     while ((rc = sqlite3_backup_step(backup, 1024)) == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
         const int total = sqlite3_backup_pagecount(backup);
+        const int remaining = sqlite3_backup_remaining(backup);
+        if (remaining > remainingBefore && ++restarts >= 3 && !holding) {
+            if (sqlite3_exec(source, "BEGIN; SELECT count(*) FROM sqlite_master;", nullptr, nullptr, nullptr) == SQLITE_OK)
+                holding = true;
+        }
+        remainingBefore = remaining;
         if (total > 0)
-            Job::progress(job, int(qint64(total - sqlite3_backup_remaining(backup)) * 100 / total));
+            Job::progress(job, int(qint64(total - remaining) * 100 / total));
         if (Job::cancelled(job))
             break;
         if (rc != SQLITE_OK)
@@ -225,7 +235,8 @@ bool AutoBackup::copySqlite(const QString &from, const QString &file, QString *e
         return fail(Job::CancelledText);
     if (rc != SQLITE_DONE)
         return fail(QString::fromUtf8(sqlite3_errstr(rc)));
-    sqlite3_exec(source, "COMMIT", nullptr, nullptr, nullptr);
+    if (holding)
+        sqlite3_exec(source, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close(source);
     source = nullptr;
     if (sqlite3_close(target) != SQLITE_OK)

@@ -1,6 +1,5 @@
 #include "widgets/jobprogress.h"
 
-#include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QEventLoop>
