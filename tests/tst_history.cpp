@@ -151,6 +151,7 @@ private slots:
     void navigatorChangesTheRecordShown();
     void contractEditor_data() { TestDatabase::addEngineColumn(); TestDatabase::addEngineRows(); }
     void contractEditor();
+    void contractEditorAsksUnderTheLaw();
     void transferEditorMovesTheEmployee();
     void salaryEditorMovesTheSalary();
     void rewardRevocationDate();
@@ -233,7 +234,12 @@ void TestHistory::transferSave()
 
     // Changing it keeps the old values it was saved with (the employee already
     // carries its new ones) and moves the employee again.
+    // Each change is of the record as last read (its row version).
+    const auto versionOf = [&](qint64 id) {
+        return t.scalar(QStringLiteral("select F_version from t_DDrec where F_ID = :id"), {{QStringLiteral(":id"), id}}).toLongLong();
+    };
     r.id = first;
+    r.version = versionOf(first);
     r.newDuty = S("主管");
     QVERIFY2(TransferStore::save(t.db(), r, &why) == first, qPrintable(why));
     QCOMPARE(t.scalar(QStringLiteral("select F_OLDdept from t_DDrec where F_ID = :id"), firstId).toString(),
@@ -249,6 +255,7 @@ void TestHistory::transferSave()
     later.daCode = QStringLiteral("DA-10");
     QVERIFY2(TransferStore::save(t.db(), later, &why) > 0, qPrintable(why));
     r.newDept = S("\\\\总公司\\人事部");
+    r.version = versionOf(first);
     QVERIFY2(TransferStore::save(t.db(), r, &why) == first, qPrintable(why));
     QCOMPARE(employeeRow(), QStringList({later.newDept, S("工人"), QStringLiteral("DA-10")}));
 
@@ -257,9 +264,11 @@ void TestHistory::transferSave()
     TransferRecord laterBack = later;
     laterBack.id = t.scalar(QStringLiteral("select max(F_ID) from t_DDrec")).toLongLong();
     laterBack.date = QDate(2023, 1, 1);
+    laterBack.version = versionOf(laterBack.id);
     QVERIFY2(TransferStore::save(t.db(), laterBack, &why) == laterBack.id, qPrintable(why));
     QCOMPARE(employeeRow(), QStringList({S("\\\\总公司\\人事部"), S("主管"), QStringLiteral("DA-9")}));
     laterBack.date = QDate(2024, 9, 1);
+    laterBack.version = versionOf(laterBack.id);
     QVERIFY2(TransferStore::save(t.db(), laterBack, &why) == laterBack.id, qPrintable(why));
     QCOMPARE(employeeRow(), QStringList({later.newDept, S("工人"), QStringLiteral("DA-10")}));
 
@@ -290,6 +299,7 @@ void TestHistory::transferFailureRollsBackBoth()
     r.newDept = S("\\\\总公司\\生产部");
     for (const qint64 recordId : {qint64(0), id}) {
         r.id = recordId;
+        r.version = 1;   // as stored
         QCOMPARE(TransferStore::save(t.db(), r, &why), 0);
         QVERIFY2(why.contains(QStringLiteral("blocked")), qPrintable(why));
         QCOMPARE(count(t, QStringLiteral("t_DDrec")), 1);
@@ -338,6 +348,7 @@ void TestHistory::backdatedTransfer()
     // Changing the older one again says so too; a transfer on the newest's
     // own day, entered after it, is the newest and moves him.
     older.id = id;
+    older.version = 1;   // as stored
     older.newDuty = S("主管");
     QVERIFY2(TransferStore::save(t.db(), older, &why, &notice) == id, qPrintable(why));
     QVERIFY(!notice.isEmpty());
@@ -567,6 +578,45 @@ void TestHistory::navigatorChangesTheRecordShown()
     QCOMPARE(f.t.column(QStringLiteral("select F_QCitem from t_QCrec order by F_ID")),
              QStringList({S("嘉奖"), S("大功"), S("警告")}));
     QCOMPARE(f.area->grid(6)->currentRow(), 1);
+}
+
+// A third fixed-term contract in the history editor is asked about first:
+// "no" keeps the editor open with nothing saved, "yes" saves.
+void TestHistory::contractEditorAsksUnderTheLaw()
+{
+    Fixture f;
+    QVERIFY2(f.ok(), qPrintable(f.t.error()));
+    for (const char *range : {"'2019-01-01','2021-12-31'", "'2022-01-01','2024-12-31'"}) {
+        QVERIFY(f.t.exec(QStringLiteral("insert into t_HTrec(F_empID,F_code,F_HTtype,F_beginDate,F_endDate) "
+                                        "select F_ID,F_code,'固定期限劳动合同',%1 from t_Employee where F_code = 'E03'")
+                             .arg(QLatin1String(range))));
+    }
+    f.select("E03");
+    f.area->showPage(4);
+    MessageSpy spy;
+    QList<bool> saves;
+    ModalGuard modal([&](TfrmHistoryEdit *e) {
+        field<QComboBox>(e, "cbbHTtype")->setCurrentText(S("固定期限劳动合同"));
+        auto *begin = field<DateBox>(e, "dtpBeginDate");
+        auto *end = field<DateBox>(e, "dtpEndDate");
+        begin->setChecked(true);
+        begin->setDate(QDate(2025, 1, 1));
+        end->setChecked(true);
+        end->setDate(QDate(2027, 12, 31));
+        e->CheckBox1->setChecked(false);
+        spy.answer(MessNo);
+        saves << e->Button1Click();
+        spy.answer(MessYes);
+        saves << e->Button1Click();
+        return 1;
+    });
+    f.trigger("Action21");
+    QCOMPARE(modal.opened, 1);
+    QCOMPARE(saves, QList<bool>({false, true}));
+    QCOMPARE(spy.texts().size(), 2);
+    QVERIFY(spy.texts().first().contains(S("《劳动合同法》第十四条")));
+    QCOMPARE(spy.lastStyle(), int(MessQuestion));
+    QCOMPARE(f.t.scalar(QStringLiteral("select count(*) from t_HTrec")).toInt(), 3);
 }
 
 void TestHistory::contractEditor()
