@@ -1,6 +1,7 @@
 #include "stats/tfrmcltstatcx.h"
 
 #include "base/globals.h"
+#include "base/privatefiles.h"
 #include "base/showmess.h"
 #include "db/tdmdata.h"
 #include "grid/datagrid.h"
@@ -428,6 +429,8 @@ void TfrmCltStatCx::printChart()
     connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter *p) {
         // The chart as laid out on screen, scaled to the page.
         const QRectF source(m_chart->pos(), m_chart->size());
+        if (p->outputFormat() == QPrinter::PdfFormat && !p->outputFileName().isEmpty())
+            PrivateFiles::prepare(p->outputFileName());   // printed to a file: the owner's only
         QPainter painter(p);
         const QRectF page = painter.viewport();
         QSizeF size = source.size();
