@@ -881,7 +881,7 @@ void TestAccess::newModeLoops()
     });
     w.Button1Click();
 
-    QCOMPARE(offered.size(), 40);
+    QCOMPARE(offered.size(), 41);
     QCOMPARE(afterSaves, (QStringList{"||||0|open=1", "||||0|open=1"}));
     QCOMPARE(operatorNames(t), (QStringList{"admin", "li", "zhang", "o'brien", "chen", "zhou"}));
     QVERIFY(PasswordHash::verify(storedPassword(t, QStringLiteral("chen")), QStringLiteral("1")));

@@ -71,7 +71,7 @@ void TestEngine::seedRows()
     QStringList codes;
     for (const LimitDef &l : LimitCatalogue())
         codes << QString::fromLatin1(l.code);
-    QCOMPARE(codes.size(), 40);
+    QCOMPARE(codes.size(), 41);
     QCOMPARE(t.column(QStringLiteral("select F_code from Limits where F_flag = true order by F_code")), codes);
     QCOMPARE(t.scalar(QStringLiteral("select F_name from Limits where F_code = '504'")).toString(), QStringLiteral("压缩修复数据"));
 
@@ -347,7 +347,7 @@ void TestEngine::saveRowInsertsUpdatesAndSeesDeletion()
     // An update changes that row alone and answers its F_ID.
     qint64 updated = 0;
     QVERIFY2(WriteTransaction::run(t.db(), [&](WriteTransaction &tx) {
-        updated = tx.saveRow(update, first, {{QStringLiteral(":n"), QStringLiteral("a2")}});
+        updated = tx.saveRow(update, first, {{QStringLiteral(":n"), QStringLiteral("a2")}, {WriteTransaction::LoadedVersionKey, 1}});
         return updated != 0;
     }, &why), qPrintable(why));
     QCOMPARE(updated, first);
@@ -356,8 +356,8 @@ void TestEngine::saveRowInsertsUpdatesAndSeesDeletion()
     // A row deleted meanwhile is no save: the whole transaction rolls back.
     QVERIFY(t.exec(QStringLiteral("delete from t_code where F_ID = :id"), {{QStringLiteral(":id"), first}}));
     QVERIFY(!WriteTransaction::run(t.db(), [&](WriteTransaction &tx) {
-        return tx.saveRow(update, second, {{QStringLiteral(":n"), QStringLiteral("b2")}}) != 0
-               && tx.saveRow(update, first, {{QStringLiteral(":n"), QStringLiteral("gone")}}) != 0;
+        return tx.saveRow(update, second, {{QStringLiteral(":n"), QStringLiteral("b2")}, {WriteTransaction::LoadedVersionKey, 1}}) != 0
+               && tx.saveRow(update, first, {{QStringLiteral(":n"), QStringLiteral("gone")}, {WriteTransaction::LoadedVersionKey, 2}}) != 0;
     }, &why));
     QCOMPARE(why, WriteTransaction::RowGoneText);
     QCOMPARE(names(), QStringList{QStringLiteral("b")});
@@ -369,7 +369,7 @@ void TestEngine::compact()
     QVERIFY_SQL(t, QStringLiteral("delete from t_code"));
     QString why;
     QVERIFY2(CompactDatabase(t.settings(), &why), qPrintable(why));
-    QCOMPARE(t.scalar(QStringLiteral("select count(*) from Limits")).toInt(), 40);   // still ours and whole
+    QCOMPARE(t.scalar(QStringLiteral("select count(*) from Limits")).toInt(), 41);   // still ours and whole
 
     if (engine == DbEngine::Sqlite) {
         // A file that is not one of our databases is not compacted, and not touched.

@@ -164,7 +164,10 @@ void TestMainWindow::menusAndToolBar()
                                QStringLiteral("mnuData"), QStringLiteral("mnuView"), QStringLiteral("mnuTools"), QStringLiteral("mnuHelp")};
     for (const QString &m : menus)
         QVERIFY2(a->menu(m), qPrintable(m));
-    QCOMPARE(a->codedActions().size(), 40);
+    QCOMPARE(a->codedActions().size(), 41);
+    // The operation log closes the 数据 menu; an employee's own changes are in the list's pop-up.
+    QCOMPARE(a->menu(QStringLiteral("mnuData"))->actions().last()->objectName(), QStringLiteral("Action506"));
+    QVERIFY(f.main->browser()->grid()->actions().contains(a->action(QStringLiteral("actEmpOperLog"))));
     QCOMPARE(a->action(QStringLiteral("Action204"))->text(), QStringLiteral("排序..."));
     QCOMPARE(a->menu(QStringLiteral("mnuEdit"))->actions().first()->objectName(), QStringLiteral("Action201"));
     QStringList toolbar;
@@ -450,7 +453,8 @@ void TestMainWindow::listFollowsWritesElsewhere()
 
     // Resigned in the resignation dialog: gone from the list of working employees.
     QVERIFY(f.t.exec(QStringLiteral("update t_employee set F_useFlag = true where F_ID = :id"), {{QStringLiteral(":id"), li}}));
-    QCOMPARE(EmployeeDetailsStore::save(f.t.db(), li, EmployeeDetailsStore::Resignation{QStringLiteral("辞职"), QDate(2026, 4, 1), {}, {}}),
+    QCOMPARE(EmployeeDetailsStore::save(f.t.db(), li, f.t.scalar(QStringLiteral("select F_version from t_employee where F_ID = :id"), {{QStringLiteral(":id"), li}}).toLongLong(),
+                                        EmployeeDetailsStore::Resignation{QStringLiteral("辞职"), QDate(2026, 4, 1), {}, {}}),
              EmployeeDetailsStore::Outcome::Written);
     QCOMPARE(listedCodes(b), (QStringList{"E01", "E03"}));
     QVERIFY(b->currentEmployeeId() > 0);

@@ -2,6 +2,7 @@
 
 #include "base/globals.h"
 #include "base/passwordhash.h"
+#include "db/audittrail.h"
 #include "db/tdmdata.h"
 
 LoginAttempt::LoginAttempt(TdmData *dm, bool changeOperator)
@@ -18,8 +19,10 @@ LoginAttempt::Outcome LoginAttempt::submit(const QString &name, const QString &p
 
     const int id = m_dm->GetSingleInt(QStringLiteral("select F_ID from OperList where (F_name = :name)and(F_flag = false) "),
                                       {{QStringLiteral(":name"), trimmed}});
-    if (id <= 0)
+    if (id <= 0) {
+        AuditTrail::event(m_dm->ADOcnn(), AuditTrail::LoginFailed, QStringLiteral("%1：无此操作员或已禁用").arg(trimmed));
         return Outcome::NoSuchOperator;
+    }
 
     // The hash of the row just found, not of some disabled namesake.
     const QString stored = m_dm->GetSingleText(QStringLiteral("select F_PassWord from OperList where F_ID = :id"),
@@ -28,6 +31,8 @@ LoginAttempt::Outcome LoginAttempt::submit(const QString &name, const QString &p
         return Outcome::Accepted;
 
     ++m_failCount;
+    AuditTrail::event(m_dm->ADOcnn(), AuditTrail::LoginFailed,
+                      QStringLiteral("%1：密码不正确（第%2次）").arg(trimmed).arg(m_failCount));
     if (m_failCount < MaxTries)
         return Outcome::WrongPassword;
     m_dm->WriteLog(refusedLogText());
@@ -39,6 +44,7 @@ void LoginAttempt::accept(const QString &name)
     CurrentOperator = name.trimmed();
     m_dm->config().WriteString(QStringLiteral("Config"), QStringLiteral("CurOperName"), CurrentOperator);
     CurrentCompany = m_dm->GetSingleText(QStringLiteral("select f_code from SysInfo order by F_ID"));
+    AuditTrail::event(m_dm->ADOcnn(), AuditTrail::Login, m_changeOperator ? QStringLiteral("更换操作员") : QStringLiteral("登录"));
 }
 
 QString LoginAttempt::refusedLogText() const

@@ -4,6 +4,7 @@
 #include "access/tfrmoperlogin.h"
 #include "admin/dictionarycommands.h"
 #include "admin/importcommands.h"
+#include "admin/operlogcommands.h"
 #include "admin/systemcommands.h"
 #include "app/tfrmsplash.h"
 #include "base/apppaths.h"
@@ -75,6 +76,7 @@ int RunProgram(QApplication &app)
     ConnectReminderCommands(&main, &dm);
     ConnectSystemCommands(&main, &dm);
     ConnectImportCommands(&main, &dm);
+    ConnectOperLogCommands(&main, &dm);
     splash->setStatus(QStringLiteral("连接成功，正在登录 ..."));
     QThread::msleep(20);
     splash->setStatus(QStringLiteral("连接成功，正在登录 ....."));

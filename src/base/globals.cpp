@@ -2,5 +2,6 @@
 
 QString CurrentOperator;
 QString CurrentCompany;
+QString CurrentWorkstation;
 int AutoBackupMode = 0;
 bool BirthdayReminderOnStart = false;

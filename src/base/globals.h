@@ -11,5 +11,6 @@ inline const QString PublisherCaption = QStringLiteral("Qarvel软件工作室");
 
 extern QString CurrentOperator;          // set at each login
 extern QString CurrentCompany;           // SysInfo.F_Code, set at login and when edited
+extern QString CurrentWorkstation;       // this copy's host name, as the audit trail and the register show it
 extern int AutoBackupMode;               // [config] ibak: 0 never, 1 every start, 2 Mondays, 3 first of month
 extern bool BirthdayReminderOnStart;     // [set] awokeflag

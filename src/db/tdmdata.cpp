@@ -3,6 +3,7 @@
 #include "base/apppaths.h"
 #include "base/globals.h"
 #include "base/showmess.h"
+#include "db/audittrail.h"
 #include "db/likepattern.h"
 #include "db/sqldialect.h"
 #include "db/writetransaction.h"
@@ -174,9 +175,22 @@ QVariant TdmData::lookup(const QString &sql, const QVariantMap &values, bool *ok
 bool TdmData::DeleteById(const QString &table, qint64 id)
 {
     static const QRegularExpression name(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-    QSqlQuery &q = QryPub();
-    if (!name.match(table).hasMatch()
-        || !run(q, QStringLiteral("delete from %1 where F_ID = :id").arg(table), {{QStringLiteral(":id"), id}})) {
+    if (!name.match(table).hasMatch()) {
+        ShowMess(DeleteFailedText, MessError);
+        return false;
+    }
+    const QString sql = QStringLiteral("delete from %1 where F_ID = :id").arg(table);
+    const QVariantMap values{{QStringLiteral(":id"), id}};
+    // A record of an employee goes with its values into the trail, in one transaction.
+    if (!AuditTrail::auditedTable(table).isEmpty()) {
+        const bool deleted = WriteTransaction::run(ADOcnn(), [&](WriteTransaction &tx) {
+            return AuditTrail::trackRow(tx, table, id, [&] { return tx.exec(sql, values); });
+        });
+        if (!deleted)
+            ShowMess(DeleteFailedText, MessError);
+        return deleted;
+    }
+    if (!run(QryPub(), sql, values)) {
         ShowMess(DeleteFailedText, MessError);
         return false;
     }

@@ -1,5 +1,6 @@
 #include "personnel/employeecommands.h"
 
+#include "db/audittrail.h"
 #include "db/writetransaction.h"
 
 #include <QSqlQuery>
@@ -20,12 +21,17 @@ bool DeleteEmployee(const QSqlDatabase &db, qint64 id, QString *error)
     return WriteTransaction::run(
         db,
         [id](WriteTransaction &tx) {
+            // The trail keeps every value of the employee and of each record deleted with him.
             const QVariantMap values{{QStringLiteral(":id"), id}};
             for (const QString &table : historyTables()) {
-                if (!tx.exec(QStringLiteral("delete from %1 where F_empID = :id").arg(table), values))
+                const QString sql = QStringLiteral("delete from %1 where F_empID = :id").arg(table);
+                if (!AuditTrail::trackRows(tx, table, QStringLiteral("where F_empID = :id"), values,
+                                           [&] { return tx.exec(sql, values); }))
                     return false;
             }
-            return tx.exec(QStringLiteral("delete from t_employee where F_ID = :id"), values);
+            return AuditTrail::trackRow(tx, QStringLiteral("t_Employee"), id, [&] {
+                return tx.exec(QStringLiteral("delete from t_employee where F_ID = :id"), values);
+            });
         },
         error);
 }
@@ -36,8 +42,10 @@ bool ChangeDepartment(const QSqlDatabase &db, const QList<qint64> &ids, const QS
         db,
         [&](WriteTransaction &tx) {
             for (qint64 id : ids) {
-                if (!tx.exec(QStringLiteral("update t_employee set F_dept = :dept where F_ID = :id"),
-                             {{QStringLiteral(":dept"), path}, {QStringLiteral(":id"), id}}))
+                if (!AuditTrail::trackRow(tx, QStringLiteral("t_Employee"), id, [&] {
+                        return tx.exec(QStringLiteral("update t_employee set F_dept = :dept, F_version = F_version + 1 where F_ID = :id"),
+                                       {{QStringLiteral(":dept"), path}, {QStringLiteral(":id"), id}});
+                    }))
                     return false;
             }
             return true;

@@ -40,7 +40,7 @@ const QList<MenuDef> &menuTable()
                                  {"Action403", ""}, {"Action404", ""}, {"Action405", ""}, {"Action406", ""},
                                  {"Action407", ""}, {"Action408", ""}, {"Action409", ""}}},
         {"mnuData", "数据(&D)", {{"Action501", ""}, {"Action502", ""}, {"Action503", ""}, {"-", ""},
-                                 {"Action504", ""}, {"Action505", ""}}},
+                                 {"Action504", ""}, {"Action505", ""}, {"-", ""}, {"Action506", ""}}},
         {"mnuView", "视图(&V)", {{"actViewToolBar", "工具栏"}, {"actViewTree", "导航树"}, {"actViewStatusBar", "状态栏"}}},
         {"mnuTools", "工具(&T)", {{"actCalculator", "计算器"}, {"actNotepad", "笔记本"}, {"actIdLookup", "身份查询"}}},
         {"mnuHelp", "帮助(&H)", {{"actHelpFile", "帮助文件"}, {"-", ""}, {"actReadme", "自述文件"},
@@ -56,6 +56,7 @@ const QList<ItemDef> &otherCommands()
         {"Action21", "新增"}, {"Action22", "修改"}, {"Action23", "删除"}, {"Action24", "排序"},
         {"Action25", "显示字段选择"}, {"Action26", "保存当前网格"}, {"Action31", "导出"}, {"Action32", "复制"},
         {"actChangeDept", "更改当前人员部门"}, {"actReLoginTool", "重新登录"}, {"actClose", "关闭"},
+        {"actEmpOperLog", "修改记录"},
     };
     return items;
 }
@@ -146,7 +147,9 @@ QList<std::pair<QString, QString>> MainActions::followers()
             {QStringLiteral("Action26"), QStringLiteral("Action206")}, {QStringLiteral("Action31"), QStringLiteral("Action301")},
             {QStringLiteral("actPrintList"), QStringLiteral("Action301")},
             // Moving employees to another department changes their records.
-            {QStringLiteral("actChangeDept"), QStringLiteral("Action202")}};
+            {QStringLiteral("actChangeDept"), QStringLiteral("Action202")},
+            // An employee's history of changes is a view of the operation log.
+            {QStringLiteral("actEmpOperLog"), QStringLiteral("Action506")}};
 }
 
 void MainActions::buildMenus(QMainWindow *window)
