@@ -4,6 +4,7 @@
 // workstations and the question before a job that replaces the data.
 #include "access/loginattempt.h"
 #include "admin/dataclearing.h"
+#include "admin/depttreestore.h"
 #include "admin/operlogquery.h"
 #include "admin/tfrmdataback.h"
 #include "admin/tfrmoperlog.h"
@@ -286,6 +287,17 @@ void TestAudit::moveAndClearingLeaveTheirTrail()
     QVERIFY2(EmployeeCommands::ChangeDepartment(t.db(), {id}, QStringLiteral("\\总公司\\财务部"), &why), qPrintable(why));
     QCOMPARE(t.rows(TrailColumns + QStringLiteral("where F_action = '修改'")),
              QStringList{QStringLiteral("修改|t_Employee|F_dept||\\总公司\\财务部|E1|张三|clerk|ws-1")});
+
+    // Renaming his department moves him along, and the trail says so.
+    DeptTreeStore tree(t.db());
+    QVERIFY(tree.insert(QStringLiteral("001"), QStringLiteral("总公司"), QStringLiteral(R"(\\总公司)")));
+    QVERIFY(tree.insert(QStringLiteral("001001"), QStringLiteral("财务部"), QStringLiteral(R"(\\总公司\财务部)")));
+    QVERIFY(t.exec(QStringLiteral("update t_Employee set F_dept = :d"), {{QStringLiteral(":d"), QStringLiteral(R"(\\总公司\财务部)")}}));
+    QCOMPARE(int(tree.rename(QStringLiteral("001001"), QStringLiteral(R"(\\总公司\财务部)"), QStringLiteral(R"(\\总公司\会计部)"),
+                             QStringLiteral("会计部"))),
+             int(DeptTreeStore::RenameResult::Renamed));
+    QCOMPARE(t.rows(TrailColumns + QStringLiteral("where F_action = '修改' and F_old <> ''")),
+             QStringList{QStringLiteral(R"(修改|t_Employee|F_dept|\\总公司\财务部|\\总公司\会计部|E1|张三|clerk|ws-1)")});
 
     // The clearing empties the tables chosen, never the trail, and records itself in it.
     const int before = t.scalar(QStringLiteral("select count(*) from t_AuditLog")).toInt();
