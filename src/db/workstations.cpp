@@ -128,13 +128,12 @@ QList<Workstations::Entry> Workstations::others(qint64 now, bool *ok) const
         *ok = false;
     if (!d.isOpen())
         return out;
-    // Forgotten: nobody refreshed them for three minutes.
-    const bool cleaned = WriteTransaction::run(d, [now](WriteTransaction &tx) {
-        return tx.exec(QStringLiteral("delete from t_Workstation where F_seen < :limit"),
-                       {{QStringLiteral(":limit"), double(now - StaleAfter)}});
+    // Forgotten: nobody refreshed them for three refreshes. A failed cleanup
+    // (another program holds the write lock) only leaves them for the next look.
+    const double limit = double(now - StaleAfter);
+    WriteTransaction::run(d, [limit](WriteTransaction &tx) {
+        return tx.exec(QStringLiteral("delete from t_Workstation where F_seen < :limit"), {{QStringLiteral(":limit"), limit}});
     });
-    if (!cleaned)
-        return out;
 
     // On PostgreSQL the server knows which sessions are still open.
     const bool pg = SqlDialect::of(d).engine() == DbEngine::PostgreSql;
@@ -148,7 +147,11 @@ QList<Workstations::Entry> Workstations::others(qint64 now, bool *ok) const
             sessions.insert(q.value(0).toLongLong());
         q.finish();
     }
-    if (!q.exec(QStringLiteral("select F_ID, F_host, F_operator, F_started, F_serverPid from t_Workstation order by F_ID")))
+    if (!q.prepare(QStringLiteral("select F_ID, F_host, F_operator, F_started, F_serverPid from t_Workstation "
+                                  "where F_seen >= :limit order by F_ID")))
+        return out;
+    q.bindValue(QStringLiteral(":limit"), limit);
+    if (!q.exec())
         return out;
     while (q.next()) {
         const qint64 id = q.value(0).toLongLong();
