@@ -395,6 +395,7 @@ void TestEditor::saveChecks()
     spy.answer(answer);
     EmployeeRecord r = newRecord(code, name);
     r.id = ownCode.isEmpty() ? 0 : idOf(t, ownCode);
+    r.version = t.scalar(QStringLiteral("select F_version from t_employee where F_ID = :id"), {{QStringLiteral(":id"), r.id}}).toLongLong();
     const int before = t.scalar(QStringLiteral("select count(*) from t_employee")).toInt();
     const EmployeeSave::Result result = EmployeeSave::save(t.db(), r);
     QCOMPARE(int(result.outcome), outcome);
@@ -785,10 +786,12 @@ void TestEditor::identityAskedWhenChanged()
     r->setText(QStringLiteral("F_sex"), sex);
     MessageSpy spy;
     spy.answer(MessYes);
-    QCOMPARE(int(EmployeeSave::save(t.db(), *r).outcome), int(EmployeeSave::Saved));
+    const EmployeeSave::Result first = EmployeeSave::save(t.db(), *r);
+    QCOMPARE(int(first.outcome), int(EmployeeSave::Saved));
     QCOMPARE(spy.texts(), questions);
     QCOMPARE(t.scalar(QStringLiteral("select F_duty from t_employee where F_ID = %1").arg(id)).toString(), QStringLiteral("主管"));
-    // Saved once, asked no more.
+    // Saved once, asked no more (the editor goes on from the version it saved).
+    r->version = first.version;
     spy.clear();
     QCOMPARE(int(EmployeeSave::save(t.db(), *r).outcome), int(EmployeeSave::Saved));
     QCOMPARE(spy.texts(), QStringList());

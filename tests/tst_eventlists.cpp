@@ -1,6 +1,7 @@
 // The statements of the eight event management windows and the saving of
 // event records, run on both engines against a small fixture.
 #include "base/nodate.h"
+#include "db/writetransaction.h"
 #include "events/eventlistquery.h"
 #include "events/eventmember.h"
 #include "events/eventstore.h"
@@ -213,6 +214,16 @@ void TestEventLists::composition_data()
         Filter open = march1to20();
         open.toTicked = false;
         row("HT", "open upper end", open, {"2", "1", "3", "5"});
+        // An unticked start keeps the end, whether the end falls after every
+        // record or before some.
+        Filter openStart = march1to20();
+        openStart.fromTicked = false;
+        row("HT", "open lower end", openStart, {"2", "1", "3"});
+        openStart.to = march(9);
+        row("HT", "open lower end, early end", openStart, {"2", "1"});
+        row("HT", "open lower end, name contains", with(openStart, 5, QStringLiteral("劳动")), {"1"});
+        openStart.toTicked = false;
+        row("HT", "both ends open", openStart, {"2", "1", "3", "5"});
         row("HT", "name contains", with(march1to20(), 5, QStringLiteral("劳动")), {"1"});
         row("HT", "empty value drops unwritten", with(march1to20(), 5, QString()), {"1", "3"});
         row("HT", "department and below, not the sibling", with(march1to20(), 3, Finance), {"2", "1"});
@@ -361,6 +372,8 @@ void TestEventLists::saveEveryMember()
                 values.insert(f.param, sample(f, second));
         }
         static qint64 id = 0;
+        if (second)
+            values.insert(WriteTransaction::LoadedVersionKey, 1);   // the record as the first save stored it
         QString why;
         const qint64 saved = EventStore::save(t.db(), m, second ? id : 0, values, &why);
         QVERIFY2(saved > 0, qPrintable(why));
@@ -385,6 +398,7 @@ void TestEventLists::saveEveryMember()
         if (!f.column.isEmpty())
             values.insert(f.param, sample(f, false));
     }
+    values.insert(WriteTransaction::LoadedVersionKey, 1);
     QCOMPARE(EventStore::save(t.db(), m, 99999, values), qint64(0));
 }
 
@@ -453,7 +467,9 @@ void TestEventLists::salaryChangeFollowsNewest()
                            {QStringLiteral(":reason"), QStringLiteral("晋升")}, {QStringLiteral(":code"), QStringLiteral("1002")},
                            {QStringLiteral(":name"), QStringLiteral("李四")}, {QStringLiteral(":dept"), Finance},
                            {QStringLiteral(":beginPrice"), 3000.0}, {QStringLiteral(":endPrice"), after},
-                           {QStringLiteral(":PZemp"), QString()}, {QStringLiteral(":Memo1"), QString()}};
+                           {QStringLiteral(":PZemp"), QString()}, {QStringLiteral(":Memo1"), QString()},
+                           // each record is changed once, from the version its insert gave it
+                           {WriteTransaction::LoadedVersionKey, 1}};
     };
     const auto salaries = [&] { return t.column(QStringLiteral("select F_gongZI from t_Employee order by F_ID")); };
     const auto kept = [](const char *date) {

@@ -790,9 +790,13 @@ void TestQueries::detailsWriteOnlyTheirColumns()
     };
     const QStringList before = row(id);
     const QStringList other = row(idOf(t, "0101"));
+    // Each save is of the row as the list last read it.
+    const auto version = [&] {
+        return t.scalar(QStringLiteral("select F_version from t_Employee where F_ID = :id"), {{QStringLiteral(":id"), id}}).toLongLong();
+    };
 
     QString why;
-    QCOMPARE(save(t.db(), id, resignationFromInput(QStringLiteral("调走"), NoDate, QStringLiteral("  回老家 "), QStringLiteral(" A-1 ")), &why),
+    QCOMPARE(save(t.db(), id, version(), resignationFromInput(QStringLiteral("调走"), NoDate, QStringLiteral("  回老家 "), QStringLiteral(" A-1 ")), &why),
              Outcome::Written);
     QStringList expected = before;
     expected[6] = QStringLiteral("调走");
@@ -801,7 +805,7 @@ void TestQueries::detailsWriteOnlyTheirColumns()
     expected[9] = QStringLiteral("A-1");
     QCOMPARE(row(id), expected);
 
-    QCOMPARE(save(t.db(), id, insuranceFromInput(QDate(2026, 1, 1), NoDate, QStringLiteral(" 备注 "), QStringLiteral(" Y1 "), QStringLiteral("B2 ")), &why),
+    QCOMPARE(save(t.db(), id, version(), insuranceFromInput(QDate(2026, 1, 1), NoDate, QStringLiteral(" 备注 "), QStringLiteral(" Y1 "), QStringLiteral("B2 ")), &why),
              Outcome::Written);
     expected[10] = QStringLiteral("2026-01-01");
     expected[11] = NoDateText;
@@ -812,14 +816,14 @@ void TestQueries::detailsWriteOnlyTheirColumns()
     QCOMPARE(row(idOf(t, "0101")), other);
 
     // A file number longer than its 50 characters is refused whole.
-    QCOMPARE(save(t.db(), id, resignationFromInput(QStringLiteral("辞退"), QDate(2026, 2, 2), QString(), QString(51, u'x')), &why),
+    QCOMPARE(save(t.db(), id, version(), resignationFromInput(QStringLiteral("辞退"), QDate(2026, 2, 2), QString(), QString(51, u'x')), &why),
              Outcome::Refused);
     QCOMPARE(row(id), expected);
     QCOMPARE(failureText(Outcome::Refused, why), QStringLiteral("“档案号”太长，最多可输入50个字。"));
 
     // Deleted meanwhile on another workstation.
     QVERIFY_SQL(t, QStringLiteral("delete from t_Employee where F_code = '0202'"));
-    QCOMPARE(save(t.db(), id, insuranceFromInput(NoDate, NoDate, QString(), QString(), QString())), Outcome::Gone);
+    QCOMPARE(save(t.db(), id, 3, insuranceFromInput(NoDate, NoDate, QString(), QString(), QString())), Outcome::Gone);
     QCOMPARE(row(idOf(t, "0101")), other);
 }
 

@@ -66,11 +66,11 @@ OperatorStore::SaveResult OperatorStore::save(const OperatorRecord &op, const st
                 return false;
             }
             const QString oldName = old.value(0).toString();
-            values.insert(QStringLiteral(":iID"), op.id);
+            values.insert(WriteTransaction::LoadedVersionKey, op.version);
             const QString password = stored.isEmpty() ? QString() : QStringLiteral("F_Password = :fPassword, ");
-            if (!tx.exec(QStringLiteral("Update OperList Set F_Name = :fName, ") + password
-                             + QStringLiteral("F_mem = :mem, F_Flag = :fFlag, F_xtFlag = :xtFlag Where F_ID = :iID"),
-                         values))
+            if (!tx.saveRow(QStringLiteral("Update OperList Set F_Name = :fName, ") + password
+                                + QStringLiteral("F_mem = :mem, F_Flag = :fFlag, F_xtFlag = :xtFlag Where F_ID = :ID"),
+                            op.id, values))
                 return false;
             if (!tx.exec(QStringLiteral("delete from OperLimit where F_OperName = :name"),
                          {{QStringLiteral(":name"), oldName}}))
@@ -93,5 +93,60 @@ OperatorStore::SaveResult OperatorStore::save(const OperatorRecord &op, const st
     if (duplicate)
         return SaveResult::Duplicate;
     m_error = why;
+    if (why == WriteTransaction::RowChangedText)
+        return SaveResult::Changed;
     return SaveResult::Failed;
+}
+
+std::optional<OperatorRecord> OperatorStore::read(qint64 id, QStringList *grants)
+{
+    m_error.clear();
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("select F_ID, F_Name, F_Mem, F_Flag, F_xtFlag, F_version from OperList where F_ID = :id"));
+    q.bindValue(QStringLiteral(":id"), id);
+    if (!q.exec()) {
+        m_error = q.lastError().text();
+        return std::nullopt;
+    }
+    if (!q.next())
+        return std::nullopt;
+    OperatorRecord op;
+    op.id = q.value(0).toLongLong();
+    op.name = q.value(1).toString();
+    op.memo = q.value(2).toString();
+    op.disabled = q.value(3).toBool();
+    op.xtFlag = q.value(4).toBool();
+    op.version = q.value(5).toLongLong();
+    q.finish();
+    grants->clear();
+    q.prepare(QStringLiteral("select F_lmtName from OperLimit where F_OperName = :name order by F_lmtName"));
+    q.bindValue(QStringLiteral(":name"), op.name);
+    if (!q.exec()) {
+        m_error = q.lastError().text();
+        return std::nullopt;
+    }
+    while (q.next())
+        *grants << q.value(0).toString();
+    return op;
+}
+
+QVariantMap OperatorStore::fieldsOf(const OperatorRecord &op, const QStringList &grants)
+{
+    QStringList sorted = grants;
+    sorted.sort();
+    return {{QStringLiteral("F_Name"), op.name.trimmed()},
+            {QStringLiteral("F_Mem"), op.memo},
+            {QStringLiteral("F_Flag"), op.disabled},
+            {QStringLiteral("F_xtFlag"), op.xtFlag},
+            {QStringLiteral("F_limits"), sorted}};
+}
+
+void OperatorStore::setFields(OperatorRecord &op, QStringList &grants, const QVariantMap &fields)
+{
+    op.name = fields.value(QStringLiteral("F_Name")).toString();
+    op.memo = fields.value(QStringLiteral("F_Mem")).toString();
+    op.disabled = fields.value(QStringLiteral("F_Flag")).toBool();
+    op.xtFlag = fields.value(QStringLiteral("F_xtFlag")).toBool();
+    grants = fields.value(QStringLiteral("F_limits")).toStringList();
 }

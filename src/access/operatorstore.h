@@ -3,6 +3,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 #include <optional>
 
 // One operator as the operator editor edits him (OperList without the password).
@@ -13,6 +14,7 @@ struct OperatorRecord
     QString memo;           // F_Mem
     bool disabled = false;  // F_Flag: cannot log in
     bool xtFlag = false;    // F_xtFlag "只看到自己的客户", kept and shown only
+    qint64 version = 0;     // F_version as read: a change writes only that version of the row
 };
 
 // Writes operators with their grants. A save is one write transaction: the
@@ -21,7 +23,9 @@ struct OperatorRecord
 class OperatorStore
 {
 public:
-    enum class SaveResult { Saved, Duplicate, Failed };
+    // Changed: another workstation saved the operator since he was read;
+    // nothing is written.
+    enum class SaveResult { Saved, Duplicate, Changed, Failed };
 
     explicit OperatorStore(const QSqlDatabase &db);
 
@@ -34,6 +38,14 @@ public:
     SaveResult save(const OperatorRecord &op, const std::optional<QString> &password, const QStringList &grants);
 
     QString lastError() const { return m_error; }
+
+    // The operator as stored now, with his grants; nullopt when he is gone
+    // or the read failed (lastError() set then).
+    std::optional<OperatorRecord> read(qint64 id, QStringList *grants);
+    // What the editor holds of an operator, by column (grants as "F_limits"),
+    // to tell whose changes are whose after a refused save.
+    static QVariantMap fieldsOf(const OperatorRecord &op, const QStringList &grants);
+    static void setFields(OperatorRecord &op, QStringList &grants, const QVariantMap &fields);
 
 private:
     QSqlDatabase m_db;

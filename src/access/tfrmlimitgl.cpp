@@ -1,7 +1,10 @@
 #include "access/tfrmlimitgl.h"
 
 #include "base/showmess.h"
+#include "db/fieldcaptions.h"
+#include "db/rowmerge.h"
 #include "db/tdmdata.h"
+#include "db/writetransaction.h"
 #include "widgets/codecombobox.h"
 #include "widgets/columnlengths.h"
 #include "widgets/dispformpos.h"
@@ -206,6 +209,48 @@ void TFrmLimitGl::LoadOperator(bool editMode)
         if (granted.contains(item->text()))
             item->setCheckState(Qt::Checked);
     }
+    m_loadedGrants = checkedLimits();
+}
+
+void TFrmLimitGl::showOperator(const OperatorRecord &op, const QStringList &grants)
+{
+    cbbName->setEditText(op.name);
+    cbXtFlag->setChecked(op.xtFlag);
+    CheckBox1->setChecked(op.disabled);
+    Mem1->setPlainText(op.memo);
+    for (int i = 0; i < clbOperLimt->count(); ++i) {
+        QListWidgetItem *item = clbOperLimt->item(i);
+        item->setCheckState(grants.contains(item->text()) ? Qt::Checked : Qt::Unchecked);
+    }
+}
+
+void TFrmLimitGl::reloadAfterConflict(const OperatorRecord &typed)
+{
+    if (!RowMerge::askReload())
+        return;
+    const QStringList typedGrants = checkedLimits();
+    OperatorStore store(m_dm->ADOcnn());
+    QStringList grants;
+    const std::optional<OperatorRecord> stored = store.read(m_current.id, &grants);
+    if (!stored) {
+        ShowMess(store.lastError().isEmpty() ? WriteTransaction::RowGoneText : TdmData::OpenFailedText, MessError);
+        return;
+    }
+    // Grants the list no longer offers are no part of what the editor shows.
+    showOperator(*stored, grants);
+    const QStringList shownGrants = checkedLimits();
+    const RowMerge merge(OperatorStore::fieldsOf(m_current, m_loadedGrants), OperatorStore::fieldsOf(typed, typedGrants),
+                         OperatorStore::fieldsOf(*stored, shownGrants));
+    OperatorRecord shown = *stored;
+    QStringList shownMerged;
+    OperatorStore::setFields(shown, shownMerged, merge.values());
+    showOperator(shown, shownMerged);
+    m_current = *stored;
+    m_loadedGrants = shownGrants;
+    QStringList captions;
+    for (const QString &column : merge.collided())
+        captions << (column == QLatin1String("F_limits") ? QStringLiteral("权限") : FieldCaption(QStringLiteral("OperList"), column));
+    RowMerge::tellCollided(captions);
 }
 
 QStringList TFrmLimitGl::checkedLimits() const
@@ -254,6 +299,7 @@ void TFrmLimitGl::BitBtn1Click()
     op.memo = Mem1->toPlainText();
     op.disabled = CheckBox1->isChecked();
     op.xtFlag = cbXtFlag->isChecked();
+    op.version = m_current.version;
     // An empty pair keeps the stored password; a new operator gets the empty one.
     std::optional<QString> password;
     if (!m_editMode || !edtPassWord->text().isEmpty())
@@ -264,6 +310,9 @@ void TFrmLimitGl::BitBtn1Click()
     case OperatorStore::SaveResult::Duplicate:
         ShowMess(QStringLiteral("操作员名称重复，请重新输入！"), MessInfo);
         cbbName->setFocus();
+        return;
+    case OperatorStore::SaveResult::Changed:
+        reloadAfterConflict(op);
         return;
     case OperatorStore::SaveResult::Failed:
         ShowMess(SaveFailedText, MessError);

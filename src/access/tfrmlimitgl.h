@@ -44,10 +44,16 @@ public:
 private:
     void loadLimitList();
     void setAllChecked(bool checked);
+    void showOperator(const OperatorRecord &op, const QStringList &grants);
+    // Another workstation saved the operator since he was loaded: on the
+    // clerk's word, the stored operator is shown with the clerk's own
+    // changes that do not collide with it.
+    void reloadAfterConflict(const OperatorRecord &typed);
 
     TdmData *m_dm;
     bool m_editMode = false;
     OperatorRecord m_current;
+    QStringList m_loadedGrants;   // his grants as loaded
     std::function<void(const QString &)> m_saved;
 
     CodeComboBox *cbbName;

@@ -104,7 +104,7 @@ void TfrmOperGl::ShowOperGl(TdmData *dm, QWidget *parent)
 bool TfrmOperGl::LoadOperators()
 {
     ListQuery q;
-    q.columns = QStringLiteral("F_ID, F_Name, F_Mem, F_Flag, F_xtFlag");
+    q.columns = QStringLiteral("F_ID, F_Name, F_Mem, F_Flag, F_xtFlag, F_version");
     q.from = QStringLiteral("OperList");
     q.where = QStringLiteral(" where (1=1) ") + (CheckBox1->isChecked() ? QString() : QStringLiteral("and F_flag = false "));
     q.baseOrder = QStringLiteral("F_ID");
@@ -128,6 +128,7 @@ OperatorRecord TfrmOperGl::currentOperator() const
     op.memo = m_qryOper->value(row, QStringLiteral("F_Mem")).toString();
     op.disabled = m_qryOper->value(row, QStringLiteral("F_Flag")).toBool();
     op.xtFlag = m_qryOper->value(row, QStringLiteral("F_xtFlag")).toBool();
+    op.version = m_qryOper->value(row, QStringLiteral("F_version")).toLongLong();
     return op;
 }
 

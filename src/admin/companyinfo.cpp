@@ -1,6 +1,7 @@
 #include "admin/companyinfo.h"
 
 #include "base/globals.h"
+#include "db/writetransaction.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -11,7 +12,7 @@ bool CompanyInfo::load(const QSqlDatabase &db, CompanyInfo *info, QString *error
     *info = CompanyInfo();
     QSqlQuery q(db);
     if (!q.exec(QStringLiteral("Select F_Code,F_Name,F_Manager,F_Phone,F_HandPhone,F_Homepage,F_Email,F_BakPath,"
-                               "F_Enroler,F_Mem from SysInfo order by F_ID"))) {
+                               "F_Enroler,F_Mem,F_ID,F_version from SysInfo order by F_ID"))) {
         if (error)
             *error = q.lastError().text();
         return false;
@@ -21,29 +22,63 @@ bool CompanyInfo::load(const QSqlDatabase &db, CompanyInfo *info, QString *error
                              &info->homepage, &info->email, &info->bakPath, &info->enroler, &info->mem};
         for (int i = 0; i < 10; ++i)
             *fields[i] = q.value(i).toString();
+        info->id = q.value(10).toLongLong();
+        info->version = q.value(11).toLongLong();
     }
     return true;
 }
 
+namespace {
+
+const char *const Columns[] = {"F_Code",  "F_Name",  "F_Manager", "F_Phone",   "F_HandPhone",
+                               "F_Homepage", "F_Email", "F_BakPath", "F_Enroler", "F_Mem"};
+
+} // namespace
+
+QVariantMap CompanyInfo::fields() const
+{
+    const QString *texts[] = {&code, &name, &manager, &phone, &handPhone, &homepage, &email, &bakPath, &enroler, &mem};
+    QVariantMap out;
+    for (int i = 0; i < 10; ++i)
+        out.insert(QString::fromLatin1(Columns[i]), texts[i]->trimmed());
+    return out;
+}
+
+void CompanyInfo::setFields(const QVariantMap &values)
+{
+    QString *texts[] = {&code, &name, &manager, &phone, &handPhone, &homepage, &email, &bakPath, &enroler, &mem};
+    for (int i = 0; i < 10; ++i) {
+        const QString column = QString::fromLatin1(Columns[i]);
+        if (values.contains(column))
+            *texts[i] = values.value(column).toString();
+    }
+}
+
 bool CompanyInfo::save(const QSqlDatabase &db, QString *error) const
 {
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral("Update SysInfo Set F_Code = :code,F_Name = :name,F_Manager = :manager,F_Phone = :phone,"
-                             "F_HandPhone = :hand,F_HomePage = :home,F_Email = :email,F_BakPath = :bak,"
-                             "F_Enroler = :enroler,F_Mem = :mem "));
-    q.bindValue(QStringLiteral(":code"), code.trimmed());
-    q.bindValue(QStringLiteral(":name"), name.trimmed());
-    q.bindValue(QStringLiteral(":manager"), manager.trimmed());
-    q.bindValue(QStringLiteral(":phone"), phone.trimmed());
-    q.bindValue(QStringLiteral(":hand"), handPhone.trimmed());
-    q.bindValue(QStringLiteral(":home"), homepage.trimmed());
-    q.bindValue(QStringLiteral(":email"), email.trimmed());
-    q.bindValue(QStringLiteral(":bak"), bakPath.trimmed());
-    q.bindValue(QStringLiteral(":enroler"), enroler.trimmed());
-    q.bindValue(QStringLiteral(":mem"), mem.trimmed());
-    if (!q.exec()) {
+    const QVariantMap values = {{QStringLiteral(":code"), code.trimmed()},
+                                {QStringLiteral(":name"), name.trimmed()},
+                                {QStringLiteral(":manager"), manager.trimmed()},
+                                {QStringLiteral(":phone"), phone.trimmed()},
+                                {QStringLiteral(":hand"), handPhone.trimmed()},
+                                {QStringLiteral(":home"), homepage.trimmed()},
+                                {QStringLiteral(":email"), email.trimmed()},
+                                {QStringLiteral(":bak"), bakPath.trimmed()},
+                                {QStringLiteral(":enroler"), enroler.trimmed()},
+                                {QStringLiteral(":mem"), mem.trimmed()},
+                                {WriteTransaction::LoadedVersionKey, version}};
+    // A table without its row gets one: an update of nothing would pass for a save.
+    const QString sql =
+        id > 0 ? QStringLiteral("Update SysInfo Set F_Code = :code,F_Name = :name,F_Manager = :manager,F_Phone = :phone,"
+                                "F_HandPhone = :hand,F_HomePage = :home,F_Email = :email,F_BakPath = :bak,"
+                                "F_Enroler = :enroler,F_Mem = :mem where F_ID = :ID")
+               : QStringLiteral("Insert into SysInfo(F_Code,F_Name,F_Manager,F_Phone,F_HandPhone,F_HomePage,F_Email,"
+                                "F_BakPath,F_Enroler,F_Mem) values(:code,:name,:manager,:phone,:hand,:home,:email,:bak,"
+                                ":enroler,:mem)");
+    QString why;
+    if (!WriteTransaction::run(db, [&](WriteTransaction &tx) { return tx.saveRow(sql, id, values) != 0; }, &why)) {
         if (error)
-            *error = q.lastError().text();
+            *error = why;
         return false;
     }
     QSqlQuery r(db);

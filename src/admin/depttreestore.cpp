@@ -1,6 +1,7 @@
 #include "admin/depttreestore.h"
 
 #include "base/treecodes.h"
+#include "db/audittrail.h"
 #include "db/deptfilter.h"
 #include "db/likepattern.h"
 #include "db/sqldialect.h"
@@ -154,7 +155,16 @@ DeptTreeStore::RenameResult DeptTreeStore::rename(const QString &code, const QSt
                 tx.fail(QSqlError(QString(), QStringLiteral("the root is not renamed"), QSqlError::UnknownError));
                 return false;
             }
-            if (!tx.exec(QStringLiteral("update t_employee set F_dept = :new || substr(F_dept, :cut) where (1=1)") + empIn, emp)
+            // Each employee moved along goes into the trail with his old and new path.
+            QVariantMap selected;
+            for (auto it = emp.cbegin(); it != emp.cend(); ++it) {
+                if (it.key().startsWith(QLatin1String(":old")))
+                    selected.insert(it.key(), it.value());
+            }
+            const auto moveEmployees = [&] {
+                return tx.exec(QStringLiteral("update t_employee set F_dept = :new || substr(F_dept, :cut), F_version = F_version + 1 where (1=1)") + empIn, emp);
+            };
+            if (!AuditTrail::trackRows(tx, QStringLiteral("t_Employee"), QStringLiteral("where (1=1)") + empIn, selected, moveEmployees)
                 || !tx.exec(QStringLiteral("update t_treecode set F_likecode = :new || substr(F_likecode, :cut) "
                                            "where F_flag = :flag")
                                 + treeIn,

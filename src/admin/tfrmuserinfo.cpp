@@ -4,7 +4,10 @@
 #include "admin/databackup.h"
 #include "base/apppaths.h"
 #include "base/showmess.h"
+#include "db/fieldcaptions.h"
+#include "db/rowmerge.h"
 #include "db/tdmdata.h"
+#include "db/writetransaction.h"
 #include "widgets/columnlengths.h"
 #include "widgets/desktop.h"
 #include "widgets/keyfilter.h"
@@ -148,6 +151,12 @@ void TFrmUserInfo::FormShow()
         ShowMess(TdmData::OpenFailedText, MessError);
         return;
     }
+    m_loaded = info;
+    showInfo(info);
+}
+
+void TFrmUserInfo::showInfo(const CompanyInfo &info)
+{
     edtCode->setText(info.code);
     edtName->setText(info.name);
     edtManager->setText(info.manager);
@@ -178,7 +187,39 @@ void TFrmUserInfo::BitBtn2Click()
         edtBakPath->setFocus();
         return;
     }
-    CompanyInfo info;
+    CompanyInfo info = typed();
+    QString why;
+    if (!info.save(m_dm->ADOcnn(), &why)) {
+        if (why != WriteTransaction::RowChangedText) {
+            ShowMess(TdmData::FailedText, MessError);
+            return;
+        }
+        // Another workstation saved the company meanwhile.
+        CompanyInfo stored;
+        if (!RowMerge::askReload())
+            return;
+        if (!CompanyInfo::load(m_dm->ADOcnn(), &stored)) {
+            ShowMess(TdmData::OpenFailedText, MessError);
+            return;
+        }
+        const RowMerge merge(m_loaded.fields(), info.fields(), stored.fields());
+        m_loaded = stored;
+        stored.setFields(merge.values());
+        showInfo(stored);
+        QStringList captions;
+        for (const QString &column : merge.collided())
+            captions << FieldCaption(QStringLiteral("SysInfo"), column);
+        RowMerge::tellCollided(captions);
+        return;
+    }
+    CompanyInfo::load(m_dm->ADOcnn(), &m_loaded);
+    // A save that says nothing leaves the operator wondering whether it took.
+    ShowMess(QStringLiteral("公司信息保存成功！"), MessInfo);
+}
+
+CompanyInfo TFrmUserInfo::typed() const
+{
+    CompanyInfo info = m_loaded;
     info.code = edtCode->text();
     info.name = edtName->text();
     info.manager = edtManager->text();
@@ -189,12 +230,7 @@ void TFrmUserInfo::BitBtn2Click()
     info.bakPath = edtBakPath->text();
     info.enroler = edtEnroler->text();
     info.mem = Mem->toPlainText();
-    if (!info.save(m_dm->ADOcnn())) {
-        ShowMess(TdmData::FailedText, MessError);
-        return;
-    }
-    // A save that says nothing leaves the operator wondering whether it took.
-    ShowMess(QStringLiteral("公司信息保存成功！"), MessInfo);
+    return info;
 }
 
 void TFrmUserInfo::SpeedButton1Click()

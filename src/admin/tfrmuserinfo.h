@@ -1,5 +1,7 @@
 #pragma once
 
+#include "admin/companyinfo.h"
+
 #include <QDialog>
 
 class QLineEdit;
@@ -30,8 +32,11 @@ protected:
 
 private:
     QList<QLineEdit *> edits() const;
+    void showInfo(const CompanyInfo &info);
+    CompanyInfo typed() const;
 
     TdmData *m_dm;
+    CompanyInfo m_loaded;   // as last read: the save writes only that version of the row
     QTabWidget *PageControl1;
     QLineEdit *edtCode;
     QLineEdit *edtName;

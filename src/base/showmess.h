@@ -15,6 +15,9 @@ enum MessStyle {
 // defaults to no, so a stray Enter never destroys anything.
 inline constexpr int MessDefaultNo = 0x100;
 inline constexpr int MessStyleMask = 0xff;
+// Added to MessQuestion after a save refused because another workstation
+// changed the record: the buttons read 重新读取 (yes) and 取消 (no).
+inline constexpr int MessReloadChoice = 0x200;
 
 inline constexpr int MessYes = 1;
 inline constexpr int MessNo = 2;

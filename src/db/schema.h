@@ -16,6 +16,7 @@ enum class ColType {
     Text,       // at most `size` characters; a longer value is refused
     Memo,       // long text
     Blob,       // picture bytes
+    RowVersion, // F_version: 1 when inserted, raised by every save of the row
 };
 
 struct ColumnDef {

@@ -1,5 +1,7 @@
 #include "db/writetransaction.h"
 
+#include "db/audittrail.h"
+#include "db/rowversion.h"
 #include "db/sqldialect.h"
 
 #include <QSqlQuery>
@@ -51,8 +53,31 @@ void WriteTransaction::fail(const QSqlError &error)
 
 qint64 WriteTransaction::saveRow(const QString &sql, qint64 id, QVariantMap values)
 {
+    m_savedVersion = 0;
+    // Changes to employees and their records leave their trail in this transaction.
+    const QString audited = AuditTrail::auditedTableOf(sql);
+    AuditTrail::Row before;
+    if (!audited.isEmpty() && id > 0 && !AuditTrail::readRow(*this, audited, id, &before))
+        return 0;
+    const QString table = RowVersion::tableOf(sql);
+    const bool versioned = RowVersion::isVersioned(table);
+    const std::optional<qint64> loaded = values.contains(LoadedVersionKey)
+                                             ? std::optional<qint64>(values.take(LoadedVersionKey).toLongLong())
+                                             : std::nullopt;
+    QString statement = sql;
+    if (versioned && id > 0) {
+        // Without the version it was read at, an update could only overwrite
+        // blindly: refused, so that a save that forgot it shows up at once.
+        if (!loaded) {
+            fail(QSqlError(QStringLiteral("%1: no row version to compare").arg(table), QString(),
+                           QSqlError::StatementError));
+            return 0;
+        }
+        statement = RowVersion::guardedUpdate(sql);
+        values.insert(LoadedVersionKey, *loaded);
+    }
     QSqlQuery q(m_db);
-    if (!q.prepare(sql)) {
+    if (!q.prepare(statement)) {
         fail(q.lastError());
         return 0;
     }
@@ -63,15 +88,21 @@ qint64 WriteTransaction::saveRow(const QString &sql, qint64 id, QVariantMap valu
         return 0;
     if (id > 0) {
         if (q.numRowsAffected() == 0) {
-            fail(QSqlError(RowGoneText, QString(), QSqlError::StatementError));
+            // Either deleted or saved by someone else since it was read.
+            std::optional<qint64> now;
+            if (versioned && !RowVersion::read(*this, table, id, &now))
+                return 0;
+            fail(QSqlError(now ? RowChangedText : RowGoneText, QString(), QSqlError::StatementError));
             return 0;
         }
-        return id;
+        m_savedVersion = versioned ? *loaded + 1 : 0;
+        return audited.isEmpty() || AuditTrail::rowWritten(*this, audited, id, before) ? id : 0;
     }
+    m_savedVersion = versioned ? 1 : 0;
     const qint64 newId = SqlDialect::of(m_db).lastInsertId(q, m_db);
     if (newId <= 0)
         fail(QSqlError(NewIdUnreadText, QString(), QSqlError::StatementError));
-    return newId > 0 ? newId : 0;
+    return newId > 0 && (audited.isEmpty() || AuditTrail::rowWritten(*this, audited, newId, before)) ? newId : 0;
 }
 
 bool WriteTransaction::run(const QSqlDatabase &db, const Body &body, QString *errorText)

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariantMap>
 #include <functional>
+#include <optional>
 
 // One multi-statement save as one write transaction: committed when the body
 // returns true, rolled back whole otherwise. On SQLite the transaction takes
@@ -39,10 +40,21 @@ public:
     // no row (deleted meanwhile, on another workstation) fails with
     // RowGoneText rather than passing for a save. Returns the row's F_ID, or
     // 0 with the failure kept.
+    //
+    // In a table with a row version (F_version), values must hold the version
+    // the row had when it was read, under LoadedVersionKey: the update then
+    // writes only that version of the row and raises it by one, and when
+    // another workstation saved the row meanwhile it fails with
+    // RowChangedText. An insert starts the row at version 1 (the column's
+    // default). savedVersion() is the row's version after the write.
     qint64 saveRow(const QString &sql, qint64 id, QVariantMap values);
+    qint64 savedVersion() const { return m_savedVersion; }
 
     static inline const QString RowGoneText = QStringLiteral("该记录已被删除");
+    static inline const QString RowChangedText = QStringLiteral("该记录已被其他工作站修改。");
     static inline const QString NewIdUnreadText = QStringLiteral("新记录的编号读不到");
+    static inline const QString LoadedVersionKey = QStringLiteral(":loadedVersion");
+    static inline const QString VersionColumn = QStringLiteral("F_version");
 
     QSqlError lastError() const { return m_error; }
 
@@ -53,6 +65,7 @@ private:
 
     QSqlDatabase m_db;
     QSqlError m_error;
+    qint64 m_savedVersion = 0;
     // Statements of this transaction are released only after it ends: PostgreSQL
     // refuses to free a prepared statement inside an aborted transaction.
     QList<QSqlQuery> m_statements;

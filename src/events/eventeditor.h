@@ -64,6 +64,8 @@ private:
     RecordForm *m_form;
     bool m_editMode = false;
     qint64 m_empId = -1;
+    QVariantMap m_loaded;        // the form's values as loaded, to tell the clerk's changes after a conflict
+    qint64 m_loadedVersion = 0;  // the record's F_version as loaded: the save writes only that version
     QCheckBox *CheckBox1 = nullptr;
     QWidget *DBNavigator1 = nullptr;
     QPushButton *Button1 = nullptr;

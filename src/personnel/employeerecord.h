@@ -25,6 +25,7 @@ public:
     static const QVector<Field> &fields();
 
     qint64 id = 0;   // F_ID; 0 for a record not yet stored
+    qint64 version = 0;   // F_version as read; a save writes only that version of the row
 
     QString text(const QString &column) const;
     void setText(const QString &column, const QString &value);
@@ -51,6 +52,9 @@ public:
     // with 1900-08-14 for no date, an empty salary as NULL, no photo as a
     // NULL picture.
     QVariantMap values() const;
+    // The inverse of values(): each field present in `values` (by ":param")
+    // set from it; the others stay.
+    void setValues(const QVariantMap &values);
 
 private:
     QVariantMap m_texts;   // column -> QString

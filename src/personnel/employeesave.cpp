@@ -35,7 +35,7 @@ Result failed(const QString &why)
 {
     // A value refused for its size names its field rather than the connection.
     ShowMess(SaveFailureText(QStringLiteral("t_Employee"), why, FailedText), MessError);
-    return {Failed, 0, why};
+    return {Failed, 0, 0, why};
 }
 
 } // namespace
@@ -77,7 +77,7 @@ Result save(const QSqlDatabase &db, const EmployeeRecord &record)
     const QString code = record.text(QStringLiteral("F_code")).trimmed();
     if (name.trimmed().isEmpty()) {
         ShowMess(NameMissingText, MessInfo);
-        return {NameMissing, 0, {}};
+        return {NameMissing};
     }
     if (!code.isEmpty()) {
         const std::optional<bool> taken = heldByOther(db, "F_code", code, record.id);
@@ -85,7 +85,7 @@ Result save(const QSqlDatabase &db, const EmployeeRecord &record)
             return failed(db.lastError().text());
         if (*taken) {
             ShowMess(CodeRepeatedText, MessInfo);
-            return {CodeRepeated, 0, {}};
+            return {CodeRepeated};
         }
     }
     const std::optional<bool> nameTaken = heldByOther(db, "F_name", name.trimmed(), record.id);
@@ -93,29 +93,35 @@ Result save(const QSqlDatabase &db, const EmployeeRecord &record)
         return failed(db.lastError().text());
     // Equal names are allowed: only a yes sends the operator back to the box.
     if (*nameTaken && ShowMess(nameRepeatedText(name), MessQuestion) == MessYes)
-        return {NameRepeated, 0, {}};
+        return {NameRepeated};
     // Asked about what this save changes, not again about what is stored.
     std::optional<EmployeeRecord> stored;
     if (record.id > 0)
         stored = EmployeeRecord::read(db, record.id);
     for (const QString &question : identityQuestions(record, stored ? &*stored : nullptr)) {
         if (ShowMess(question, MessQuestion) != MessYes)
-            return {IdentityDoubted, 0, {}};
+            return {IdentityDoubted};
     }
 
     qint64 savedId = record.id;
+    qint64 version = 0;
     QString why;
+    QVariantMap values = record.values();
+    values.insert(WriteTransaction::LoadedVersionKey, record.version);
     const bool ok = WriteTransaction::run(
         db,
         [&](WriteTransaction &tx) {
             savedId = tx.saveRow(record.id > 0 ? EmployeeRecord::updateSql() : EmployeeRecord::insertSql(), record.id,
-                                 record.values());
+                                 values);
+            version = tx.savedVersion();
             return savedId != 0;
         },
         &why);
+    if (!ok && why == WriteTransaction::RowChangedText)
+        return {Changed, record.id, 0, why};
     if (!ok)
         return failed(why);
-    return {Saved, savedId, {}};
+    return {Saved, savedId, version, {}};
 }
 
 } // namespace EmployeeSave

@@ -18,11 +18,13 @@ enum Outcome {
     NameRepeated,      // the repeated-name question answered yes (type again)
     IdentityDoubted,   // an identity-number question answered no
     Failed,            // rolled back; "保存失败，请检测数据库连接！" shown
+    Changed,           // another workstation saved him since he was read; nothing written, nothing shown
 };
 
 struct Result {
     Outcome outcome = Failed;
     qint64 id = 0;       // F_ID of the saved row
+    qint64 version = 0;  // its F_version after the save
     QString error;       // the engine's text after a failure
 };
 
@@ -39,7 +41,7 @@ QString nameRepeatedText(const QString &name);
 // in it was changed.
 QStringList identityQuestions(const EmployeeRecord &record, const EmployeeRecord *stored = nullptr);
 
-// record.id > 0 changes that employee, 0 adds one.
+// record.id > 0 changes that employee (as he was at record.version), 0 adds one.
 Result save(const QSqlDatabase &db, const EmployeeRecord &record);
 
 } // namespace EmployeeSave

@@ -2,6 +2,8 @@
 
 #include "base/datachanges.h"
 #include "base/nodate.h"
+#include "db/audittrail.h"
+#include "db/rowversion.h"
 #include "db/writetransaction.h"
 
 #include <QSqlQuery>
@@ -84,7 +86,11 @@ bool NewestRecord::apply(WriteTransaction &tx, const NewestRule &rule, qint64 em
         sets << QStringLiteral("%1 = :v%2").arg(rule.copies.at(i).first).arg(i);
         values.insert(QStringLiteral(":v%1").arg(i), newest.value(2 + i));
     }
-    return tx.exec(QStringLiteral("update t_Employee set %1 where F_ID = :emp").arg(sets.join(u',')), values);
+    // The employee's version rises too: an editor holding him must not put the old place back.
+    sets << RowVersion::RaiseClause;
+    return AuditTrail::trackRow(tx, QStringLiteral("t_Employee"), empId, [&] {
+        return tx.exec(QStringLiteral("update t_Employee set %1 where F_ID = :emp").arg(sets.join(u',')), values);
+    });
 }
 
 qint64 NewestRecord::saveRecord(const QSqlDatabase &db, const QString &table, const QString &sql, qint64 id,

@@ -24,6 +24,7 @@ QVariantMap recordValues(const TransferRecord &r)
         {QStringLiteral(":Memo2"), r.memo2},
         {QStringLiteral(":useFlag"), r.useFlag},
         {QStringLiteral(":DAcode"), r.daCode},
+        {WriteTransaction::LoadedVersionKey, r.version},
     };
 }
 
@@ -41,6 +42,7 @@ TransferRecord TransferStore::recordOf(const QVariantMap &values, const QString 
     r.pzEmp = value("PZemp").toString();
     r.memo2 = value("Memo2").toString();
     r.useFlag = value("useFlag").toBool();
+    r.version = values.value(WriteTransaction::LoadedVersionKey).toLongLong();
     return r;
 }
 

@@ -9,6 +9,7 @@
 // history editor and the transfer management editor both save through here.
 struct TransferRecord {
     qint64 id = 0;          // 0: a new record
+    qint64 version = 0;     // F_version as read: an update writes only that version
     qint64 empId = 0;
     QString code;           // the employee's F_code and F_name, copied
     QString name;
@@ -27,7 +28,7 @@ namespace TransferStore {
 // The record's own values, F_DDdate to F_useFlag, from values keyed by their
 // column name after `prefix` (":DDdate" as an editor binds them, "F_DDdate"
 // as a form reads them); the ids and the employee's code and name are the
-// caller's.
+// caller's. The loaded version is taken from WriteTransaction::LoadedVersionKey.
 TransferRecord recordOf(const QVariantMap &values, const QString &prefix);
 
 // Inserts or updates the record and, in the same transaction, gives the

@@ -76,6 +76,7 @@ ReportDataSource::Kind kindOfColumn(ColType type)
     case ColType::AutoId:
     case ColType::Integer:
     case ColType::Float:
+    case ColType::RowVersion:
         return ReportDataSource::Kind::Number;
     case ColType::Bool:
         return ReportDataSource::Kind::Boolean;

@@ -17,8 +17,9 @@ int showBox(const QString &text, int style)
     switch (style & MessStyleMask) {
     case MessQuestion: {
         box.setIcon(QMessageBox::Question);
-        QPushButton *yes = box.addButton(QStringLiteral("是(&Y)"), QMessageBox::YesRole);
-        QPushButton *no = box.addButton(QStringLiteral("否(&N)"), QMessageBox::NoRole);
+        const bool reload = style & MessReloadChoice;
+        QPushButton *yes = box.addButton(reload ? QStringLiteral("重新读取(&R)") : QStringLiteral("是(&Y)"), QMessageBox::YesRole);
+        QPushButton *no = box.addButton(reload ? QStringLiteral("取消") : QStringLiteral("否(&N)"), QMessageBox::NoRole);
         box.setDefaultButton((style & MessDefaultNo) ? no : yes);
         box.setEscapeButton(no);
         box.exec();

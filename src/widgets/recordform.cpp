@@ -3,6 +3,9 @@
 #include "base/contractmonths.h"
 #include "base/nodate.h"
 #include "base/showmess.h"
+#include "db/rowmerge.h"
+#include "db/rowversion.h"
+#include "db/writetransaction.h"
 #include "widgets/chooseredit.h"
 #include "widgets/codecombobox.h"
 #include "widgets/columnlengths.h"
@@ -453,6 +456,58 @@ bool RecordForm::read(QVariantMap &values, QString FieldSpec::*key) const
         }
         values.insert(f.*key, v);
     }
+    return true;
+}
+
+QVariantMap RecordForm::snapshot() const
+{
+    QVariantMap out;
+    for (const FieldSpec &f : m_fields) {
+        if (!f.column.isEmpty())
+            out.insert(f.column, value(f));
+    }
+    return out;
+}
+
+QStringList RecordForm::reload(const QVariantMap &loaded, const std::function<QVariant(const QString &column)> &stored,
+                               QVariantMap *storedValues)
+{
+    const QVariantMap typed = snapshot();
+    const QScopedValueRollback<bool> loading(m_loading, true);
+    for (const FieldSpec &f : std::as_const(m_fields)) {
+        if (!f.column.isEmpty())
+            load(f, stored(f.column));
+    }
+    // Compared as the form shows them, so that what the form itself tidies is no change.
+    const QVariantMap now = snapshot();
+    const RowMerge merge(loaded, typed, now);
+    QStringList captions;
+    for (const FieldSpec &f : std::as_const(m_fields)) {
+        if (merge.kept().contains(f.column))
+            load(f, typed.value(f.column));
+        else if (merge.collided().contains(f.column))
+            captions << QString(f.caption).remove(u'：').remove(u' ');
+    }
+    if (storedValues)
+        *storedValues = now;
+    return captions;
+}
+
+bool RecordForm::reloadAfterConflict(const QSqlDatabase &db, const QString &table, qint64 id, QVariantMap *loaded,
+                                     qint64 *version)
+{
+    if (!RowMerge::askReload())
+        return false;
+    QString error;
+    const std::optional<QVariantMap> row = RowVersion::readRow(db, table, id, &error);
+    if (!row) {
+        ShowMess(error.isEmpty() ? WriteTransaction::RowGoneText : error, MessError);
+        return false;
+    }
+    const QStringList collided =
+        reload(*loaded, [&row](const QString &column) { return row->value(column.toLower()); }, loaded);
+    *version = row->value(WriteTransaction::VersionColumn.toLower()).toLongLong();
+    RowMerge::tellCollided(collided);
     return true;
 }
 

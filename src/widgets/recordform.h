@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QSqlDatabase>
 #include <QVariant>
 #include <QVariantMap>
 #include <QVector>
@@ -69,6 +70,24 @@ public:
     // The end box of a months box's two ticked dates when the end is before
     // the start; null otherwise.
     QWidget *endBeforeStart() const;
+
+    // The stored fields' values by column, as value() gives them (no message).
+    QVariantMap snapshot() const;
+    // After a save refused because another workstation saved the record: the
+    // stored fields from `stored`, except where the clerk changed a field
+    // since `loaded` (a snapshot taken right after loading) and the stored
+    // record did not; those keep what was typed. *storedValues gets the
+    // snapshot of the stored record (the next save's "loaded"). Returns the
+    // captions of the fields both changed.
+    QStringList reload(const QVariantMap &loaded, const std::function<QVariant(const QString &column)> &stored,
+                       QVariantMap *storedValues);
+    // The editor's answer to a save refused because another workstation saved
+    // record `id` of `table`: asks the clerk, and on 重新读取 reads the record
+    // and reloads it as above, naming the fields both changed. *loaded and
+    // *version then describe the stored record. False when the clerk cancels
+    // or the record cannot be read (told).
+    bool reloadAfterConflict(const QSqlDatabase &db, const QString &table, qint64 id, QVariantMap *loaded,
+                             qint64 *version);
 
 private:
     QWidget *make(const FieldSpec &field);

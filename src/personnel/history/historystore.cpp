@@ -1,5 +1,6 @@
 #include "personnel/history/historystore.h"
 
+#include "db/writetransaction.h"
 #include "personnel/newestrecord.h"
 #include "personnel/transferstore.h"
 
@@ -38,6 +39,8 @@ qint64 HistoryStore::save(const QSqlDatabase &db, const HistoryMember &member, q
     }
     for (const FieldSpec &f : member.fields)
         add(f.column, values.value(f.column));
+    if (values.contains(WriteTransaction::LoadedVersionKey))
+        bound.insert(WriteTransaction::LoadedVersionKey, values.value(WriteTransaction::LoadedVersionKey));
 
     QString sql;
     if (id == 0) {

@@ -65,4 +65,6 @@ private:
     QSqlDatabase m_db;
     RecordForm *m_form;
     bool m_editMode = false;
+    QVariantMap m_loaded;        // the form's values as loaded, to tell the clerk's changes after a conflict
+    qint64 m_loadedVersion = 0;  // the record's F_version as loaded: the save writes only that version
 };
