@@ -8,6 +8,10 @@
 //   QARVEL_TEST_PG="host=..." qarvel-importbench [ROWS] --pg DBNAME   an existing empty PostgreSQL database
 //   qarvel-importbench [ROWS] --without-triggers   the same without the employee triggers (name keys,
 //                                                  running counts), to tell what they cost
+//   qarvel-importbench [ROWS] --preview-in FOLDER  only the preview (read, build, check, with the codes
+//                                                  looked up) into the existing Employee.db in FOLDER,
+//                                                  with the memory it took; nothing is written
+//   QARVEL_TEST_PG=... qarvel-importbench [ROWS] --preview-in-pg DBNAME   the same on PostgreSQL
 #include "admin/depttreestore.h"
 #include "db/database.h"
 #include "db/dbsettings.h"
@@ -20,6 +24,9 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <string>
 #include <xlsxwriter.h>
 
 namespace {
@@ -43,7 +50,7 @@ QString idNumber(int n)
     return first17 + QLatin1Char("10X98765432"[sum % 11]);
 }
 
-bool writeSheet(const QString &path, int rows)
+bool writeSheet(const QString &path, int rows, const QString &codePrefix)
 {
     lxw_workbook_options options = {};
     options.constant_memory = LXW_TRUE;
@@ -65,7 +72,7 @@ bool writeSheet(const QString &path, int rows)
             } else {
                 QString v;
                 if (h == u"员工编号")
-                    v = QStringLiteral("E%1").arg(r, 6, 10, QLatin1Char('0'));
+                    v = codePrefix + QStringLiteral("%1").arg(r, 6, 10, QLatin1Char('0'));
                 else if (h == u"身份证号")
                     v = idNumber(r);
                 else if (h == u"性别")
@@ -85,6 +92,19 @@ bool writeSheet(const QString &path, int rows)
     return workbook_close(wb) == LXW_NO_ERROR;
 }
 
+// A line of /proc/self/status in kB ("VmRSS", "VmHWM"); 0 where there is none.
+long statusKb(const char *key)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::string prefix = std::string(key) + ':';
+    while (std::getline(status, line)) {
+        if (line.rfind(prefix, 0) == 0)
+            return std::stol(line.substr(prefix.size()));
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -94,26 +114,41 @@ int main(int argc, char *argv[])
     const int rows = args.size() > 1 && args.at(1).toInt() > 0 ? args.at(1).toInt() : 10000;
     QTemporaryDir dir;
     const QString sheetPath = dir.filePath(QStringLiteral("import.xlsx"));
-    if (!writeSheet(sheetPath, rows)) {
+    // Into an existing database the sheet brings new employees, as an import
+    // does, not the generated ones again.
+    const bool into = args.contains(QStringLiteral("--preview-in")) || args.contains(QStringLiteral("--preview-in-pg"));
+    if (!writeSheet(sheetPath, rows, into ? QStringLiteral("N") : QStringLiteral("E"))) {
         std::fprintf(stderr, "cannot write the sheet\n");
         return 2;
     }
     DbSettings settings;
     const qsizetype pg = args.indexOf(QStringLiteral("--pg"));
-    if (pg > 0 && pg + 1 < args.size()) {
+    const qsizetype previewIn = args.indexOf(QStringLiteral("--preview-in"));
+    const qsizetype previewInPg = args.indexOf(QStringLiteral("--preview-in-pg"));
+    const bool previewOnly = (previewIn > 0 && previewIn + 1 < args.size()) || (previewInPg > 0 && previewInPg + 1 < args.size());
+    if (previewIn > 0 && previewIn + 1 < args.size()) {
+        settings.engine = DbEngine::Sqlite;
+        settings.dataFolder = args.at(previewIn + 1) + u'/';
+    } else if (previewInPg > 0 && previewInPg + 1 < args.size()) {
+        settings = DbSettings::fromConnectionString(qEnvironmentVariable("QARVEL_TEST_PG"));
+        settings.pgDatabase = args.at(previewInPg + 1);
+    } else if (pg > 0 && pg + 1 < args.size()) {
         settings = DbSettings::fromConnectionString(qEnvironmentVariable("QARVEL_TEST_PG"));
         settings.pgDatabase = args.at(pg + 1);
     } else {
         settings.engine = DbEngine::Sqlite;
         settings.dataFolder = dir.filePath(QStringLiteral("data/"));
     }
-    const Database::Result opened = Database::open(settings, true);
+    const Database::Result opened = Database::open(settings, !previewOnly);
     if (!opened.ok()) {
         std::fprintf(stderr, "%s\n", opened.message.toLocal8Bit().constData());
         return 2;
     }
     const QSqlDatabase db = QSqlDatabase::database(Database::ConnectionName, false);
-    if (args.contains(QStringLiteral("--without-triggers"))) {
+    if (args.contains(QStringLiteral("--without-triggers")) && settings.engine != DbEngine::Sqlite) {
+        // The write suspends them itself there, and adds the counts and keys in bulk.
+        std::printf("on PostgreSQL the import suspends the triggers itself; --without-triggers is ignored\n");
+    } else if (args.contains(QStringLiteral("--without-triggers"))) {
         const bool sqlite = settings.engine == DbEngine::Sqlite;
         QSqlQuery q(db);
         QStringList triggers;
@@ -127,6 +162,7 @@ int main(int argc, char *argv[])
         std::printf("without the triggers %s\n", qPrintable(triggers.join(QStringLiteral(", "))));
     }
 
+    const long rssBefore = statusKb("VmRSS");
     QElapsedTimer total;
     total.start();
     QElapsedTimer step;
@@ -138,6 +174,7 @@ int main(int argc, char *argv[])
         return 2;
     }
     const qint64 readMs = step.restart();
+    const std::clock_t checkCpu = std::clock();
     QList<ImportMappingRow> mapping;
     ImportMapping::load(db, QStringLiteral("t_employee"), &mapping);
     ImportMapping::match(mapping, book.sheets().first().headers);
@@ -153,6 +190,23 @@ int main(int argc, char *argv[])
         lastProgress = done;
     });
     const qint64 checkMs = step.restart();
+    if (previewOnly) {
+        QSqlQuery count(db);
+        count.exec(QStringLiteral("select count(*) from t_employee"));
+        count.next();
+        const long rssAfter = statusKb("VmRSS");
+        std::printf("preview of %d rows x %d columns into %d employees (%s)\n", rows, int(mapping.size()),
+                    count.value(0).toInt(), settings.engine == DbEngine::Sqlite ? "SQLite" : "PostgreSQL");
+        std::printf("  read sheet        %6lld ms\n", readMs);
+        // The processor time beside it tells a busy machine from slow code.
+        std::printf("  build and check   %6lld ms  (%lld ms of processor time; codes looked up; %d problems)\n", checkMs,
+                    qint64(std::clock() - checkCpu) * 1000 / CLOCKS_PER_SEC, int(preview.problems().size()));
+        std::printf("  memory            %6ld MB before reading, %ld MB after the preview (peak %ld MB)\n",
+                    rssBefore / 1024, rssAfter / 1024, statusKb("VmHWM") / 1024);
+        // The goal is the preview's own time: building the rows and checking them, codes included.
+        std::printf("%s (target: build and check <= 300 ms)\n", checkMs <= 300 ? "PASS" : "FAIL");
+        return checkMs <= 300 ? 0 : 1;
+    }
     const bool written = preview.write(db, &why, [&db](const QStringList &paths, QString *error) {
         DeptTreeStore tree(db);
         if (tree.addPaths(paths))

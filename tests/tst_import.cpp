@@ -6,6 +6,9 @@
 #include "admin/postcodeloader.h"
 #include "base/nodate.h"
 #include "db/databasecreator.h"
+#include "db/employeetally.h"
+#include "db/namesearchindex.h"
+#include "db/writetransaction.h"
 #include "db/schema.h"
 #include "import/cellformat.h"
 #include "import/csvreader.h"
@@ -131,6 +134,10 @@ private slots:
     void write();
     void duplicateCodes_data();
     void duplicateCodes();
+    void codesLookedUpAsTheyChange_data();
+    void codesLookedUpAsTheyChange();
+    void bulkWriteKeepsCountsAndKeys_data();
+    void bulkWriteKeepsCountsAndKeys();
     void failedWriteChangesNothing_data();
     void failedWriteChangesNothing();
     void departments_data();
@@ -726,6 +733,104 @@ void TestImport::duplicateCodes()
     QCOMPARE(problemKeys(p), keys);
     QCOMPARE(p.write(t.db()), allow);
     QCOMPARE(t.scalar(QStringLiteral("select count(*) from t_employee")).toInt(), allow ? 4 : 1);
+}
+
+void TestImport::codesLookedUpAsTheyChange_data()
+{
+    TestDatabase::addEngineColumn();
+    TestDatabase::addEngineRows();
+}
+
+void TestImport::codesLookedUpAsTheyChange()
+{
+    // Only the sheet's codes are asked for, and again when the operator types
+    // or bulk-changes one; a lookup that fails is a problem, never a pass.
+    OPEN_TEST_DATABASE(t);
+    QVERIFY_SQL(t, QStringLiteral("insert into t_employee(F_code, F_name) values('e-7', '老员工')"));
+    QVERIFY_SQL(t, QStringLiteral("insert into t_employee(F_code, F_name) values('Z-9', '另一位')"));
+    QList<ImportMappingRow> mapping;
+    QVERIFY(ImportMapping::load(t.db(), QStringLiteral("t_employee"), &mapping));
+    QString csv = QStringLiteral("员工编号,员工名称\n");
+    for (int i = 0; i < 1200; ++i)   // more than one batch of lookups
+        csv += QStringLiteral("C-%1,甲%1\n").arg(i);
+    const SheetTable sheet = SheetBook::makeTable(QStringLiteral("s"), CsvReader::parse(csv));
+    ImportMapping::match(mapping, sheet.headers);
+    ImportPreview p;
+    p.setTarget(QStringLiteral("t_employee"), mapping);
+    QVERIFY(p.loadExistingCodes(t.db()));
+    QVERIFY(p.build(sheet));
+    QVERIFY2(!p.hasProblems(), qPrintable(p.problemReport()));
+    QVERIFY(p.setCellText(1100, 0, QStringLiteral("E-7")));
+    QCOMPARE(problemKeys(p), QStringList{QStringLiteral("1102 员工编号")});
+    p.setColumnText({3, 4}, 0, QStringLiteral("z-9"));
+    QCOMPARE(problemKeys(p), QStringList({QStringLiteral("5 员工编号"), QStringLiteral("6 员工编号"),
+                                          QStringLiteral("1102 员工编号")}));
+
+    QVERIFY_SQL(t, QStringLiteral("drop table t_employee"));
+    ImportPreview lost;
+    lost.setTarget(QStringLiteral("t_employee"), mapping);
+    QString why;
+    QVERIFY(lost.loadExistingCodes(t.db(), &why));   // no rows yet: nothing to ask
+    QVERIFY(lost.build(sheet));
+    QCOMPARE(lost.problems().size(), 1200);
+    QVERIFY2(lost.problems().first().text.startsWith(QStringLiteral("无法核对员工编号“C-0”是否已存在：")),
+             qPrintable(lost.problems().first().text));
+}
+
+void TestImport::bulkWriteKeepsCountsAndKeys_data()
+{
+    TestDatabase::addEngineColumn();
+    TestDatabase::addEngineRows();
+}
+
+void TestImport::bulkWriteKeepsCountsAndKeys()
+{
+    // The running counts and name keys an import leaves are those a full
+    // recount gives, however they were made; and the triggers keep counting
+    // the next employee written by hand.
+    OPEN_TEST_DATABASE(t);
+    QVERIFY_SQL(t, QStringLiteral("insert into t_employee(F_code, F_name, F_sex, F_dept) values('K-0', '王老五', '男', '\\\\总公司')"));
+    QList<ImportMappingRow> mapping;
+    QVERIFY(ImportMapping::load(t.db(), QStringLiteral("t_employee"), &mapping));
+    const SheetTable sheet = SheetBook::makeTable(
+        QStringLiteral("s"),
+        CsvReader::parse(QStringLiteral("员工编号,员工名称,性别,部门,职务,离职否\n"
+                                        "K-1,王小明,男,\\\\总公司,经理,否\n"
+                                        "K-2,李王氏,女,\\\\总公司,,是\n"
+                                        "K-3,欧阳王,女,,经理,\n"
+                                        "K-4,,男,\\\\总公司,,\n")));
+    ImportMapping::match(mapping, sheet.headers);
+    ImportPreview p;
+    p.setTarget(QStringLiteral("t_employee"), mapping);
+    QVERIFY(p.build(sheet));
+    p.removeRowsAt({3});   // no name: a problem; the rows left are written
+    QVERIFY2(!p.hasProblems(), qPrintable(p.problemReport()));
+    QString why;
+    QVERIFY2(p.write(t.db(), &why), qPrintable(why));
+
+    const QString tally = QStringLiteral("select F_kind || '|' || F_value || '|' || F_count from t_EmpTally "
+                                         "where F_count <> 0 order by F_kind, F_value");
+    const QString keys = QStringLiteral("select F_key || '|' || case when F_resigned then 1 else 0 end || '|' || F_empID "
+                                        "from t_EmpNameKey order by 1");
+    const QStringList tallyAfterImport = t.column(tally);
+    const QStringList keysAfterImport = t.column(keys);
+    QVERIFY(tallyAfterImport.contains(QStringLiteral("f_useflag|0|3")));
+    QVERIFY(tallyAfterImport.contains(QStringLiteral("f_useflag|1|1")));
+    QVERIFY(tallyAfterImport.contains(QStringLiteral("namekey|王|3")));
+    const auto recount = [&t](WriteTransaction &tx) {
+        for (const QString &sql : EmployeeTally::fillStatements() + NameSearchIndex::fillStatements(t.dialect().engine())) {
+            if (!tx.exec(sql))
+                return false;
+        }
+        return true;
+    };
+    QVERIFY2(WriteTransaction::run(t.db(), recount, &why), qPrintable(why));
+    QCOMPARE(t.column(tally), tallyAfterImport);
+    QCOMPARE(t.column(keys), keysAfterImport);
+
+    QVERIFY_SQL(t, QStringLiteral("insert into t_employee(F_code, F_name, F_sex) values('K-9', '王二', '男')"));
+    QCOMPARE(t.scalar(QStringLiteral("select F_count from t_EmpTally where F_kind = 'f_useflag' and F_value = '0'")).toInt(), 4);
+    QCOMPARE(t.scalar(QStringLiteral("select F_count from t_EmpTally where F_kind = 'namekey' and F_value = '王'")).toInt(), 4);
 }
 
 void TestImport::failedWriteChangesNothing_data()

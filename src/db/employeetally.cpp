@@ -182,4 +182,38 @@ QString itemCountStatement(const QString &column, const QString &param)
         .arg(Table, kindOf(column), param);
 }
 
+QStringList suspendStatements(DbEngine engine)
+{
+    if (engine == DbEngine::Sqlite)
+        return {};
+    return {QStringLiteral("alter table t_Employee disable trigger tr_employee_tally")};
+}
+
+QStringList addRowsStatements(DbEngine engine, const QString &newRows)
+{
+    if (engine == DbEngine::Sqlite)
+        return {};
+    // The working total first, as every writer touches it first.
+    const QString add = QStringLiteral(" on conflict (F_kind, F_value) do update set F_count = %1.F_count + excluded.F_count").arg(Table);
+    QStringList out{QStringLiteral("insert into %1 (F_kind, F_value, F_count) "
+                                   "select 'f_useflag', case when F_useFlag then '1' else '0' end, count(*) from t_Employee "
+                                   "where %2 group by case when F_useFlag then '1' else '0' end")
+                        .arg(Table, newRows)
+                    + add};
+    for (const QString &c : columns()) {
+        out << QStringLiteral("insert into %1 (F_kind, F_value, F_count) select '%2', %3, count(*) from t_Employee "
+                              "where (%4) and F_useFlag = false and %3 is not null group by %3")
+                       .arg(Table, kindOf(c), c, newRows)
+                   + add;
+    }
+    return out;
+}
+
+QStringList resumeStatements(DbEngine engine)
+{
+    if (engine == DbEngine::Sqlite)
+        return {};
+    return {QStringLiteral("alter table t_Employee enable trigger tr_employee_tally")};
+}
+
 } // namespace EmployeeTally

@@ -39,4 +39,17 @@ QString deptCountStatement(const SqlDialect &dialect, const QString &path, QVari
 // The count of the working employees whose `column` equals the value bound as `param`.
 QString itemCountStatement(const QString &column, const QString &param);
 
+// PostgreSQL, for a bulk insert of employees in one transaction: the trigger
+// would update the same few count rows once per employee, and every update
+// of a row the open transaction has already updated walks all its earlier
+// versions, so each row costs more than the last. Instead the trigger is
+// suspended for the transaction (the statements take the table's SHARE ROW
+// EXCLUSIVE lock: readers go on, other writers wait for the commit, as they
+// would for the count rows) and the new rows, those of `newRows` (a
+// condition on t_Employee), are counted in one statement per kind after the
+// insert. Empty lists on SQLite, where updates in place cost nothing more.
+QStringList suspendStatements(DbEngine engine);
+QStringList addRowsStatements(DbEngine engine, const QString &newRows);
+QStringList resumeStatements(DbEngine engine);
+
 } // namespace EmployeeTally

@@ -300,4 +300,45 @@ QString countStatement(const QString &typed, const QString &param, std::optional
     return keyLookup(QStringLiteral("count(*)"), param, resigned);
 }
 
+QStringList suspendStatements(DbEngine engine)
+{
+    if (engine == DbEngine::Sqlite)
+        return {};
+    return {QStringLiteral("alter table t_Employee disable trigger tr_employee_name_keys"),
+            QStringLiteral("alter table %1 disable trigger tr_empnamekey_count_ins").arg(Table)};
+}
+
+QStringList addRowsStatements(DbEngine engine, const QString &newRows)
+{
+    if (engine == DbEngine::Sqlite)
+        return {};
+    const QString newKeys = QStringLiteral("F_empID in (select F_ID from t_Employee where %1)").arg(newRows);
+    // The planner cannot tell how many rows generate_series gives and takes
+    // the statement for a huge one: compiling it (JIT) would cost more than
+    // running it, and its distinct would spill to disk in the default memory.
+    return {QStringLiteral("set local jit = off"), QStringLiteral("set local work_mem = '64MB'"),
+            QStringLiteral("insert into %1 (F_key, F_resigned, F_empID) "
+                           "select distinct substr(s.v, a, b), s.f, s.id "
+                           "from (select lower(F_name::text) as v, F_useFlag as f, F_ID as id from t_Employee "
+                           "where (%2) and F_name is not null union all "
+                           "select hr_name_initials(F_name::text), F_useFlag, F_ID from t_Employee "
+                           "where (%2) and F_name is not null) as s "
+                           "cross join lateral generate_series(1, char_length(s.v)) as a "
+                           "cross join lateral generate_series(1, char_length(s.v) - a + 1) as b "
+                           "order by 1, 2, 3")   // in index order: each index page is written once
+                .arg(Table, newRows),
+            QStringLiteral("insert into %1 (F_kind, F_value, F_count) select %2, F_key, count(*) from %3 "
+                           "where %4 and char_length(F_key) = 1 group by %2, F_key "
+                           "on conflict (F_kind, F_value) do update set F_count = %1.F_count + excluded.F_count")
+                .arg(EmployeeTally::Table, keyCountKind(Table), Table, newKeys)};
+}
+
+QStringList resumeStatements(DbEngine engine)
+{
+    if (engine == DbEngine::Sqlite)
+        return {};
+    return {QStringLiteral("alter table t_Employee enable trigger tr_employee_name_keys"),
+            QStringLiteral("alter table %1 enable trigger tr_empnamekey_count_ins").arg(Table)};
+}
+
 } // namespace NameSearchIndex

@@ -65,4 +65,13 @@ QString joinCondition(const QString &alias, const QString &typed, const QString 
 // running counts for one character, else from the index alone.
 QString countStatement(const QString &typed, const QString &param, std::optional<bool> resigned);
 
+// PostgreSQL, for a bulk insert of employees in one transaction (see
+// EmployeeTally::suspendStatements for why): the key triggers are suspended,
+// and the keys of the new rows (`newRows`, a condition on t_Employee) and
+// the counts of their one-character keys are added in one statement each.
+// Empty lists on SQLite.
+QStringList suspendStatements(DbEngine engine);
+QStringList addRowsStatements(DbEngine engine, const QString &newRows);
+QStringList resumeStatements(DbEngine engine);
+
 } // namespace NameSearchIndex

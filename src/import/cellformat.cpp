@@ -68,6 +68,12 @@ bool isDateFormat(int numFmtId, const QString &code)
 QDate parseDate(const QString &text)
 {
     const QString t = text.trimmed();
+    // The form every date cell of a spreadsheet comes in, without a pattern match.
+    if (t.size() == 10 && t.at(4) == u'-' && t.at(7) == u'-') {
+        const QDate iso = QDate::fromString(t, Qt::ISODate);
+        if (iso.isValid())
+            return iso;
+    }
     static const QRegularExpression separated(
         QStringLiteral("^(\\d{4})\\s*[-/.年]\\s*(\\d{1,2})\\s*[-/.月]\\s*(\\d{1,2})\\s*日?$"));
     const QRegularExpressionMatch m = separated.match(t);
@@ -82,6 +88,8 @@ QDate parseDate(const QString &text)
 
 bool isScientific(const QString &text)
 {
+    if (!text.contains(u'e', Qt::CaseInsensitive))
+        return false;
     static const QRegularExpression sci(QStringLiteral("^[+-]?\\d+(\\.\\d+)?[eE][+-]?\\d+$"));
     return sci.match(text.trimmed()).hasMatch();
 }

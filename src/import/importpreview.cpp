@@ -4,6 +4,8 @@
 #include "base/identitynumber.h"
 #include "base/nodate.h"
 #include "base/treecodes.h"
+#include "db/employeetally.h"
+#include "db/namesearchindex.h"
 #include "db/sqldialect.h"
 #include "db/writetransaction.h"
 #include "import/cellformat.h"
@@ -27,10 +29,13 @@ int yesNo(const QString &text)
                                     QStringLiteral("y"), QStringLiteral("yes"), QStringLiteral("√")};
     static const QStringList no = {QStringLiteral("否"), QStringLiteral("0"), QStringLiteral("false"),
                                    QStringLiteral("n"), QStringLiteral("no"), QString()};
-    const QString t = text.trimmed().toLower();
-    if (yes.contains(t))
+    const QStringView t = QStringView(text).trimmed();
+    const auto in = [t](const QStringList &words) {
+        return std::any_of(words.begin(), words.end(), [t](const QString &w) { return t.compare(w, Qt::CaseInsensitive) == 0; });
+    };
+    if (in(yes))
         return 1;
-    if (no.contains(t))
+    if (in(no))
         return 0;
     return -1;
 }
@@ -40,6 +45,57 @@ bool isMobileNumber(const QString &text)
 {
     return text.size() == 11 && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
+
+// Employees written in bulk: their running counts and name keys are added
+// once for all the new rows instead of row by row, where the engine needs it
+// (see EmployeeTally::suspendStatements).
+class BulkEmployees
+{
+public:
+    bool begin(WriteTransaction &tx, const QString &table)
+    {
+        if (table.compare(QStringLiteral("t_employee"), Qt::CaseInsensitive) != 0)
+            return true;
+        m_engine = SqlDialect::of(tx.database()).engine();
+        const QStringList suspend = EmployeeTally::suspendStatements(m_engine) + NameSearchIndex::suspendStatements(m_engine);
+        for (const QString &statement : suspend) {
+            if (!tx.exec(statement))
+                return false;
+        }
+        if (suspend.isEmpty())
+            return true;
+        // Taken once the table is locked: every row above it is this import's.
+        QSqlQuery last(tx.database());
+        if (!last.exec(QStringLiteral("select coalesce(max(F_ID), 0) from t_Employee")) || !last.next()) {
+            tx.fail(last.lastError());
+            return false;
+        }
+        m_lastOld.insert(QStringLiteral(":lastOld"), last.value(0));
+        return true;
+    }
+
+    bool finish(WriteTransaction &tx)
+    {
+        if (m_lastOld.isEmpty())
+            return true;
+        const QString newRows = QStringLiteral("F_ID > :lastOld");
+        for (const QString &statement :
+             EmployeeTally::addRowsStatements(m_engine, newRows) + NameSearchIndex::addRowsStatements(m_engine, newRows)) {
+            // Settings among them cannot be prepared; only the row statements take the bound id.
+            if (!tx.exec(statement, statement.contains(QStringLiteral(":lastOld")) ? m_lastOld : QVariantMap()))
+                return false;
+        }
+        for (const QString &statement : EmployeeTally::resumeStatements(m_engine) + NameSearchIndex::resumeStatements(m_engine)) {
+            if (!tx.exec(statement))
+                return false;
+        }
+        return true;
+    }
+
+private:
+    DbEngine m_engine = DbEngine::Sqlite;
+    QVariantMap m_lastOld;
+};
 
 bool isNumber(const QString &text, double *value = nullptr)
 {
@@ -101,26 +157,60 @@ void ImportPreview::setTarget(const QString &table, const QList<ImportMappingRow
 
 bool ImportPreview::loadExistingCodes(const QSqlDatabase &db, QString *error)
 {
+    m_codeDb = db;
     m_existingCodes.clear();
-    if (m_codeColumn < 0)
+    m_lookedUpCodes.clear();
+    m_codeLookupError.clear();
+    const bool ok = lookUpCodes(error);
+    check();
+    return ok;
+}
+
+bool ImportPreview::lookUpCodes(QString *error)
+{
+    if (m_codeColumn < 0 || !m_codeDb.isValid())
         return true;
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("select F_code from t_employee"))) {
-        if (error)
-            *error = q.lastError().text();
-        return false;
+    QStringList wanted;
+    QSet<QString> seen;
+    for (const Row &row : std::as_const(m_rows)) {
+        const QString code = row.cells.at(m_codeColumn).text.trimmed();
+        const QString key = code.toCaseFolded();
+        if (code.isEmpty() || m_lookedUpCodes.contains(key) || seen.contains(key))
+            continue;
+        seen.insert(key);
+        wanted << code;
     }
-    while (q.next()) {
-        const QString code = q.value(0).toString().trimmed();
-        if (!code.isEmpty())
-            m_existingCodes.insert(code.toCaseFolded());
+    // The engine compares codes without regard to letter case, as the check does.
+    constexpr qsizetype Batch = 500;
+    for (qsizetype at = 0; at < wanted.size(); at += Batch) {
+        const QStringList part = wanted.mid(at, Batch);
+        QStringList names;
+        for (qsizetype k = 0; k < part.size(); ++k)
+            names << QStringLiteral(":c%1").arg(k);
+        QSqlQuery q(m_codeDb);
+        q.setForwardOnly(true);
+        bool ok = q.prepare(QStringLiteral("select F_code from t_employee where F_code in (%1)").arg(names.join(u',')));
+        for (qsizetype k = 0; ok && k < part.size(); ++k)
+            q.bindValue(int(k), part.at(k));
+        if (!ok || !q.exec()) {
+            m_codeLookupError = q.lastError().text();
+            if (error)
+                *error = m_codeLookupError;
+            return false;
+        }
+        while (q.next())
+            m_existingCodes.insert(q.value(0).toString().trimmed().toCaseFolded());
+        for (const QString &code : part)
+            m_lookedUpCodes.insert(code.toCaseFolded());
     }
+    m_codeLookupError.clear();
     return true;
 }
 
 void ImportPreview::setExistingCodes(const QStringList &codes)
 {
+    m_codeDb = QSqlDatabase();
+    m_lookedUpCodes.clear();
     m_existingCodes.clear();
     for (const QString &c : codes)
         m_existingCodes.insert(c.trimmed().toCaseFolded());
@@ -323,6 +413,8 @@ int digitCount(const QString &text)
 
 QString ImportPreview::checkCell(int column, const SheetCell &cell) const
 {
+    if (cell.kind == SheetCell::Empty)
+        return {};
     const QString text = cell.text.trimmed();
     if (text.isEmpty())
         return {};
@@ -393,6 +485,9 @@ QString ImportPreview::checkCell(int column, const SheetCell &cell) const
 
 void ImportPreview::check()
 {
+    // Codes new to the preview (built, typed, bulk-changed) are looked up first.
+    if (m_codeDb.isValid())
+        lookUpCodes(nullptr);
     m_problems.clear();
     m_problemCells.clear();
     m_missingDepts.clear();
@@ -449,6 +544,8 @@ void ImportPreview::check()
             QString why;
             if (m_existingCodes.contains(key))
                 why = QStringLiteral("员工编号“%1”在员工档案中已存在").arg(code);
+            else if (m_codeDb.isValid() && !m_lookedUpCodes.contains(key))
+                why = QStringLiteral("无法核对员工编号“%1”是否已存在：%2").arg(code, m_codeLookupError);
             else if (firstRowOfCode.contains(key))
                 why = QStringLiteral("员工编号“%1”与第%2行重复").arg(code).arg(firstRowOfCode.value(key));
             else
@@ -525,13 +622,21 @@ bool ImportPreview::write(const QSqlDatabase &db, QString *error, const TreeWrit
     if (m_rows.isEmpty() || m_mapping.isEmpty())
         return true;
     QStringList fields;
-    QStringList names;
-    for (int c = 0; c < m_mapping.size(); ++c) {
+    for (int c = 0; c < m_mapping.size(); ++c)
         fields << m_mapping.at(c).field;
-        names << QStringLiteral(":v%1").arg(c);
-    }
-    const QString sql = QStringLiteral("insert into %1(%2) values(%3)")
-                            .arg(Schema::table(m_table)->name, fields.join(u','), names.join(u','));
+    // Many rows to a statement: one round trip and one execution per batch
+    // instead of per row (the parameters stay far below both engines' limits).
+    constexpr qsizetype Batch = 100;
+    const auto insertSql = [&](qsizetype rows) {
+        QStringList tuples;
+        for (qsizetype r = 0; r < rows; ++r) {
+            QStringList names;
+            for (int c = 0; c < m_mapping.size(); ++c)
+                names << QStringLiteral(":v%1_%2").arg(r).arg(c);
+            tuples << u'(' + names.join(u',') + u')';
+        }
+        return QStringLiteral("insert into %1(%2) values%3").arg(Schema::table(m_table)->name, fields.join(u','), tuples.join(u','));
+    };
     const bool written = WriteTransaction::run(
         db,
         [&](WriteTransaction &tx) {
@@ -542,18 +647,30 @@ bool ImportPreview::write(const QSqlDatabase &db, QString *error, const TreeWrit
                     return false;
                 }
             }
-            QSqlQuery q(tx.database());
-            if (!q.prepare(sql)) {
-                tx.fail(q.lastError());
+            BulkEmployees bulk;
+            if (!bulk.begin(tx, m_table))
                 return false;
-            }
-            for (const Row &row : m_rows) {
-                for (int c = 0; c < m_columns.size(); ++c)
-                    q.bindValue(c, storedValue(c, row.cells.at(c)));
+            QSqlQuery q(tx.database());
+            qsizetype prepared = 0;   // the rows of the prepared statement
+            for (qsizetype at = 0; at < m_rows.size(); at += Batch) {
+                const qsizetype rows = std::min(Batch, m_rows.size() - at);
+                if (rows != prepared) {
+                    q = QSqlQuery(tx.database());
+                    if (!q.prepare(insertSql(rows))) {
+                        tx.fail(q.lastError());
+                        return false;
+                    }
+                    prepared = rows;
+                }
+                int index = 0;
+                for (qsizetype r = at; r < at + rows; ++r) {
+                    for (int c = 0; c < m_columns.size(); ++c)
+                        q.bindValue(index++, storedValue(c, m_rows.at(r).cells.at(c)));
+                }
                 if (!tx.exec(q))
                     return false;
             }
-            return true;
+            return bulk.finish(tx);
         },
         error);
     // Many new rows change what the planner should know of the table; the

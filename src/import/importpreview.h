@@ -49,8 +49,13 @@ public:
     const QList<ImportMappingRow> &mapping() const { return m_mapping; }
     QString field(int column) const { return m_mapping.value(column).field; }
 
-    // Codes already in the table (read once per build); false with the reason on failure.
+    // Codes already in the table are looked up in `db`: only the codes the
+    // rows hold, in batches of bound parameters, as rows come in or change
+    // (a table of a million employees is never read whole). False with the
+    // reason when the lookup fails; a code that could not be looked up is a
+    // problem of its row.
     bool loadExistingCodes(const QSqlDatabase &db, QString *error = nullptr);
+    // The codes that exist, for a preview without a database.
     void setExistingCodes(const QStringList &codes);
     // "允许重复编号": codes that exist already or repeat are no problem.
     void setAllowDuplicateCodes(bool allow);
@@ -131,6 +136,7 @@ private:
     DeptMatch matchDepartment(const QString &text) const;
 
     void check();
+    bool lookUpCodes(QString *error);
     QString checkCell(int column, const SheetCell &cell) const;
     QVariant storedValue(int column, const SheetCell &cell) const;
     QString problemHeader(int column) const;
@@ -141,6 +147,9 @@ private:
     QList<Row> m_rows;
     QStringList m_sourceLetters;     // the sheet column of each preview column ("E")
     QSet<QString> m_existingCodes;   // case-folded
+    QSqlDatabase m_codeDb;           // where codes are looked up; invalid: only m_existingCodes
+    QSet<QString> m_lookedUpCodes;   // case-folded codes asked for already
+    QString m_codeLookupError;
     bool m_allowDuplicates = false;
     QList<ImportProblem> m_problems;
     QSet<quint64> m_problemCells;    // row << 32 | column
