@@ -19,13 +19,16 @@
 #include "personnel/employeesave.h"
 #include "personnel/history/historymembers.h"
 #include "personnel/history/historystore.h"
+#include "personnel/history/tfrmhistoryedit.h"
 #include "personnel/tfrmempedit.h"
 #include "widgets/datebox.h"
+#include "widgets/recordcursor.h"
 
 #include "messagespy.h"
 #include "testdatabase.h"
 
 #include <QComboBox>
+#include <QPlainTextEdit>
 #include <QLineEdit>
 #include <QSqlRecord>
 #include <QtTest>
@@ -292,6 +295,21 @@ struct SecondConnection {
     }
 };
 
+// A history page's list of one record, as read when the editor opened.
+class OneRecord : public RecordCursor
+{
+public:
+    OneRecord(const QSqlDatabase &db, const QString &table, qint64 id) : m_id(id), m_row(storedRow(db, table, id)) {}
+    qint64 currentId() const override { return m_id; }
+    QVariant currentValue(const QString &column) const override { return m_row.value(column.toLower()); }
+    void moveTo(Move) override {}
+    void reopenAndLocate(qint64) override {}
+
+private:
+    qint64 m_id;
+    QVariantMap m_row;
+};
+
 } // namespace
 
 class TestConcurrency : public QObject
@@ -310,6 +328,8 @@ private slots:
     void upgradeGivesStoredRowsAVersion();
     void employeeEditorReloadsAndKeepsTypedChanges_data() { TestDatabase::addEngineColumn(); TestDatabase::addEngineRows(); }
     void employeeEditorReloadsAndKeepsTypedChanges();
+    void historyEditorReloadsAndKeepsTypedChanges_data() { TestDatabase::addEngineColumn(); TestDatabase::addEngineRows(); }
+    void historyEditorReloadsAndKeepsTypedChanges();
 };
 
 void TestConcurrency::mergeKeepsOnlyUncontestedChanges_data()
@@ -537,6 +557,54 @@ void TestConcurrency::employeeEditorReloadsAndKeepsTypedChanges()
     QCOMPARE(t.scalar(QStringLiteral("select F_homePhone || '|' || F_duty || '|' || F_address || '|' || F_mem1 from t_employee"))
                  .toString(),
              QStringLiteral("555|经理|北京路1号|备注"));
+}
+
+void TestConcurrency::historyEditorReloadsAndKeepsTypedChanges()
+{
+    OPEN_TEST_DATABASE(t);
+    const qint64 emp = addEmployee(t);
+    const qint64 id = insertRow(t,
+                                QStringLiteral("insert into t_gongzuoJL(F_empID,F_fromDate,F_toDate,F_name,F_duty,F_mem) "
+                                               "values(%1,'2001-01-01','2002-01-01','甲公司','会计','')")
+                                    .arg(emp),
+                                QStringLiteral("t_gongzuoJL"));
+    SecondConnection other(t);
+    QVERIFY(other.db.isOpen());
+
+    const HistoryMember *member = nullptr;
+    for (int page = 0; page < History::PageCount; ++page) {
+        if (History::member(page).table == QLatin1String("t_gongzuoJL"))
+            member = &History::member(page);
+    }
+    QVERIFY(member);
+    OneRecord list(t.db(), QStringLiteral("t_gongzuoJL"), id);
+    TfrmHistoryEdit editor(*member, &list, [emp](const QString &field) {
+        return field == QLatin1String("F_ID") ? QVariant(emp) : QVariant(QString());
+    });
+    editor.setDatabase(t.db());
+    editor.SetEditMode(true);
+    editor.LoadFields(true);
+    // This clerk renames the company and changes the post ...
+    qobject_cast<QLineEdit *>(editor.control(QStringLiteral("edtname")))->setText(QStringLiteral("乙公司"));
+    qobject_cast<QComboBox *>(editor.control(QStringLiteral("cbbduty")))->setEditText(QStringLiteral("主管"));
+    // ... another clerk changes the post too, and the description.
+    QCOMPARE(saveHistory(other.db, id, 1, QStringLiteral("F_duty"), QStringLiteral("经理")), Saved);
+    QCOMPARE(saveHistory(other.db, id, 2, QStringLiteral("F_mem"), QStringLiteral("补充")), Saved);
+
+    MessageSpy spy;
+    spy.answer(MessYes);   // 重新读取
+    QVERIFY(!editor.Button1Click());
+    QVERIFY(spy.messages().first().text.startsWith(WriteTransaction::RowChangedText));
+    QCOMPARE(qobject_cast<QLineEdit *>(editor.control(QStringLiteral("edtname")))->text(), QStringLiteral("乙公司"));
+    QCOMPARE(qobject_cast<QComboBox *>(editor.control(QStringLiteral("cbbduty")))->currentText(), QStringLiteral("经理"));
+    QCOMPARE(qobject_cast<QPlainTextEdit *>(editor.control(QStringLiteral("mem")))->toPlainText(), QStringLiteral("补充"));
+    QVERIFY(spy.last().contains(QStringLiteral("职位")));
+
+    spy.clear();
+    QVERIFY(editor.Button1Click());
+    QVERIFY2(spy.texts().isEmpty(), qPrintable(spy.texts().join(u'\n')));
+    QCOMPARE(t.scalar(QStringLiteral("select F_name || '|' || F_duty || '|' || F_mem from t_gongzuoJL")).toString(),
+             QStringLiteral("乙公司|经理|补充"));
 }
 
 QTEST_MAIN(TestConcurrency)
