@@ -9,11 +9,14 @@
 // One line per list: the median of R runs after one warm-up run, the rows
 // found, and for the reward/punishment list on SQLite the target. Then each
 // page of 员工信息明细统计 over 本年 and over everything (历史, no picker
-// ticked), and the chart's statistics 年龄段 and 学历 over the same periods.
+// ticked), the contract archive with its from-date unticked, and the chart's
+// statistics 年龄段 and 学历 over the same periods.
 #include "benchsupport.h"
 #include "db/database.h"
 #include "db/dbsettings.h"
 #include "db/sqldialect.h"
+#include "events/eventlistquery.h"
+#include "events/eventmember.h"
 #include "grid/sqlpagemodel.h"
 #include "stats/querylists.h"
 #include "stats/querystatement.h"
@@ -136,6 +139,24 @@ int main(int argc, char **argv)
                 status = 1;
         }
         std::printf("%-18s %10.1f %8d %s\n", qPrintable(m.name), t.medianMs, t.rows, qPrintable(target));
+    }
+
+    // 员工合同档案管理 with the from-date unticked (every contract up to
+    // today), read as the window reads it; at most 100 ms.
+    {
+        const EventMember *contracts = EventMembers::find(QStringLiteral("HT"));
+        if (!contracts)
+            return fail(QStringLiteral("no contract window"));
+        EventListQuery::Filter f;
+        f.toTicked = true;
+        f.to = GeneratorToday;
+        const Timing t = timeQuery(db, EventListQuery::compose(SqlDialect::of(db), *contracts, f), runs);
+        constexpr double ContractTargetMs = 100.0;
+        const bool met = t.medianMs <= ContractTargetMs;
+        status = met ? status : 1;
+        std::printf("\n%-18s %10s %8s %s\n", "event list", "ms", "rows", "target");
+        std::printf("%-18s %10.1f %8d <= %.0f ms %s\n", "合同 from unticked", t.medianMs, t.rows, ContractTargetMs,
+                    met ? "met" : "MISSED");
     }
 
     // 员工信息明细统计: each page with nothing filled in, over 本年 and over

@@ -214,6 +214,7 @@ const QVector<TableDef> &tables()
          {
             {QStringLiteral("ix_htrec_emp"), {QStringLiteral("F_empID")}},
             {QStringLiteral("ix_htrec_code"), {QStringLiteral("F_code")}},
+            {QStringLiteral("ix_htrec_code_date"), {QStringLiteral("F_code"), QStringLiteral("F_HTdate")}},
             {QStringLiteral("ix_htrec_date"), {QStringLiteral("F_HTdate")}},
             {QStringLiteral("ix_htrec_enddate"), {QStringLiteral("F_endDate")}},
          }},

@@ -3,6 +3,7 @@
 #include "base/nodate.h"
 #include "db/deptfilter.h"
 #include "db/likepattern.h"
+#include "db/sqldialect.h"
 #include "events/eventmember.h"
 
 namespace EventListQuery {
@@ -48,9 +49,18 @@ ListQuery compose(const SqlDialect &dialect, const EventMember &m, const Filter 
 
     q.where = m.workingOnly ? QStringLiteral(" where ") + employeeOfCode(tableCode(m), false)
                             : QStringLiteral(" where (1=1) ");
-    const QString toColumn = m.dateToColumn.isEmpty() ? m.dateColumn : m.dateToColumn;
+    // With the start unticked the dates keep (nearly) every record: SQLite
+    // would still walk the date's index and fetch each record through it
+    // before checking its employee. A unary plus leaves the dates out of the
+    // plan, so the count reads the records in code order (for contracts from
+    // the code-and-date index alone) and each code's check lands beside the
+    // last one; the first page still comes in date order.
+    const bool looseDates = !f.fromTicked && dialect.engine() == DbEngine::Sqlite;
+    const QString fromColumn = looseDates ? u'+' + m.dateColumn : m.dateColumn;
+    const QString toColumn = (looseDates ? QStringLiteral("+") : QString())
+                             + (m.dateToColumn.isEmpty() ? m.dateColumn : m.dateToColumn);
     if (m.openRange) {
-        q.andCompare(m.dateColumn, ">=", f.fromTicked ? QVariant(f.from) : QVariant(NoDate));
+        q.andCompare(fromColumn, ">=", f.fromTicked ? QVariant(f.from) : QVariant(NoDate));
         q.andCompare(toColumn, "<=",
                      f.toTicked ? QVariant(f.to) : QVariant(QDate::fromString(OpenEndDateText, Qt::ISODate)));
     } else {
