@@ -347,7 +347,7 @@ void TestImport::refusedFiles_data()
         for (lxw_col_t c = 0; c < 3; ++c)
             worksheet_write_number(ws, 0, c, c, nullptr);
         worksheet_write_number(ws, 1048575, 2, 1, nullptr);
-    }) << "超过了300万个单元格";
+    }) << "超过了200万个单元格";
 }
 
 void TestImport::refusedFiles()

@@ -10,7 +10,7 @@
 // the columns that do.
 namespace ImportLimits {
 inline constexpr int MaxColumns = 1000;                         // columns holding a value, per sheet
-inline constexpr qint64 MaxCells = 3'000'000;                   // rows x kept columns, per sheet
+inline constexpr qint64 MaxCells = 2'000'000;                   // rows x kept columns, per sheet
 inline constexpr qint64 MaxPartBytes = 200LL * 1024 * 1024;     // one part of an .xlsx, inflated
 inline constexpr qint64 MaxFileBytes = 200LL * 1024 * 1024;     // an .xls or .csv file
 inline constexpr int MaxRows = 1'048'576;                       // the last row of a spreadsheet
