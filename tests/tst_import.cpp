@@ -138,6 +138,7 @@ private slots:
     void codesLookedUpAsTheyChange();
     void bulkWriteKeepsCountsAndKeys_data();
     void bulkWriteKeepsCountsAndKeys();
+    void importAsRoleThatDoesNotOwnTheTables();
     void failedWriteChangesNothing_data();
     void failedWriteChangesNothing();
     void departments_data();
@@ -831,6 +832,35 @@ void TestImport::bulkWriteKeepsCountsAndKeys()
     QVERIFY_SQL(t, QStringLiteral("insert into t_employee(F_code, F_name, F_sex) values('K-9', '王二', '男')"));
     QCOMPARE(t.scalar(QStringLiteral("select F_count from t_EmpTally where F_kind = 'f_useflag' and F_value = '0'")).toInt(), 4);
     QCOMPARE(t.scalar(QStringLiteral("select F_count from t_EmpTally where F_kind = 'namekey' and F_value = '王'")).toInt(), 4);
+}
+
+void TestImport::importAsRoleThatDoesNotOwnTheTables()
+{
+    // A site whose workstations log in as a role that may write rows but not
+    // alter tables: the import keeps the triggers on instead of failing.
+    if (!TestDatabase::postgresConfigured())
+        QSKIP("no PostgreSQL server for tests");
+    TestDatabase t(DbEngine::PostgreSql);
+    QVERIFY2(t.ok(), qPrintable(t.error()));
+    QVERIFY_SQL(t, QStringLiteral("do $$ begin if not exists (select 1 from pg_roles where rolname = 'qarvel_test_clerk') "
+                                  "then create role qarvel_test_clerk; end if; end $$"));
+    QVERIFY_SQL(t, QStringLiteral("grant all on all tables in schema public to qarvel_test_clerk"));
+    QVERIFY_SQL(t, QStringLiteral("grant all on all sequences in schema public to qarvel_test_clerk"));
+    QVERIFY_SQL(t, QStringLiteral("set role qarvel_test_clerk"));
+    QList<ImportMappingRow> mapping;
+    QVERIFY(ImportMapping::load(t.db(), QStringLiteral("t_employee"), &mapping));
+    const SheetTable sheet = SheetBook::makeTable(
+        QStringLiteral("s"), CsvReader::parse(QStringLiteral("员工编号,员工名称,性别\nR-1,王小明,男\nR-2,李王氏,女\n")));
+    ImportMapping::match(mapping, sheet.headers);
+    ImportPreview p;
+    p.setTarget(QStringLiteral("t_employee"), mapping);
+    QVERIFY(p.build(sheet));
+    QString why;
+    const bool written = p.write(t.db(), &why);
+    QVERIFY_SQL(t, QStringLiteral("reset role"));
+    QVERIFY2(written, qPrintable(why));
+    QCOMPARE(t.scalar(QStringLiteral("select count(*) from t_employee")).toInt(), 2);
+    QCOMPARE(t.scalar(QStringLiteral("select F_count from t_EmpTally where F_kind = 'namekey' and F_value = '王'")).toInt(), 2);
 }
 
 void TestImport::failedWriteChangesNothing_data()

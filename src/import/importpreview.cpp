@@ -4,6 +4,7 @@
 #include "base/identitynumber.h"
 #include "base/nodate.h"
 #include "base/treecodes.h"
+#include "db/audittrail.h"
 #include "db/employeetally.h"
 #include "db/namesearchindex.h"
 #include "db/sqldialect.h"
@@ -57,7 +58,12 @@ public:
         if (table.compare(QStringLiteral("t_employee"), Qt::CaseInsensitive) != 0)
             return true;
         m_engine = SqlDialect::of(tx.database()).engine();
-        const QStringList suspend = EmployeeTally::suspendStatements(m_engine) + NameSearchIndex::suspendStatements(m_engine);
+        QStringList suspend = EmployeeTally::suspendStatements(m_engine) + NameSearchIndex::suspendStatements(m_engine);
+        // Only the tables' owner may switch their triggers off; a site whose
+        // workstations log in as a lesser role imports with the triggers on,
+        // slower but right.
+        if (!suspend.isEmpty() && !mayAlterEmployees(tx))
+            suspend.clear();
         for (const QString &statement : suspend) {
             if (!tx.exec(statement))
                 return false;
@@ -93,6 +99,14 @@ public:
     }
 
 private:
+    static bool mayAlterEmployees(WriteTransaction &tx)
+    {
+        QSqlQuery q(tx.database());
+        return q.exec(QStringLiteral("select pg_has_role(current_user, c.relowner, 'USAGE') "
+                                     "from pg_class c where c.oid = 't_employee'::regclass"))
+            && q.next() && q.value(0).toBool();
+    }
+
     DbEngine m_engine = DbEngine::Sqlite;
     QVariantMap m_lastOld;
 };
@@ -670,7 +684,12 @@ bool ImportPreview::write(const QSqlDatabase &db, QString *error, const TreeWrit
                 if (!tx.exec(q))
                     return false;
             }
-            return bulk.finish(tx);
+            if (!bulk.finish(tx))
+                return false;
+            // One entry in the trail for the whole import, written with it:
+            // the rows are many, all new, and their later changes are traced one by one.
+            const QString table = Schema::table(m_table)->name;
+            return AuditTrail::event(tx, AuditTrail::Import, QStringLiteral("导入 %1 行到%2").arg(m_rows.size()).arg(table), table);
         },
         error);
     // Many new rows change what the planner should know of the table; the
