@@ -80,7 +80,8 @@ ListQuery withoutMemos()
     ListQuery q = employeeList();
     QStringList fields{QStringLiteral("F_ID")};
     for (const GridColumn &c : EmployeeListQuery::defaultColumns()) {
-        if (!c.field.contains(QLatin1String("mem"), Qt::CaseInsensitive))
+        // Hidden columns may be computed ones, which are no fields of the table.
+        if (c.visible && !c.field.contains(QLatin1String("mem"), Qt::CaseInsensitive))
             fields << c.field;
     }
     q.columns = fields.join(QStringLiteral(", "));
