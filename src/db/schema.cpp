@@ -84,6 +84,8 @@ const QVector<TableDef> &tables()
             {QStringLiteral("ix_employee_begindate"), {QStringLiteral("F_beginDate")}},
             // A history list's join tests the flag and the hiring date here, not in the wide row.
             {QStringLiteral("ix_employee_id_flag_begin"), {QStringLiteral("F_ID"), QStringLiteral("F_useFlag"), QStringLiteral("F_beginDate")}},
+            // Age bands of the working employees hired in a period come from this index alone.
+            {QStringLiteral("ix_employee_flag_begin_birth"), {QStringLiteral("F_useFlag"), QStringLiteral("F_beginDate"), QStringLiteral("F_birthDay")}},
             {QStringLiteral("ix_employee_enddate"), {QStringLiteral("F_endDate")}},
          }},
         {QStringLiteral("t_gongzuoJL"),

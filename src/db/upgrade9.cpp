@@ -87,11 +87,14 @@ bool addWorkstationsAndAuditTrail(WriteTransaction &tx)
 // The list indexes added with this version (as in Schema::tables()): the
 // history lists' join reads an employee's flag and hiring date from this
 // index instead of his whole row; the contract list counts its records
-// through their code and date alone.
+// through their code and date alone; the age bands read birthdays from an
+// index instead of every working employee's row.
 bool addListIndexes(WriteTransaction &tx)
 {
     return tx.exec(QStringLiteral("create index if not exists ix_employee_id_flag_begin on t_Employee (F_ID,F_useFlag,F_beginDate)"))
-           && tx.exec(QStringLiteral("create index if not exists ix_htrec_code_date on t_HTrec (F_code,F_HTdate)"));
+           && tx.exec(QStringLiteral("create index if not exists ix_htrec_code_date on t_HTrec (F_code,F_HTdate)"))
+           && tx.exec(QStringLiteral("create index if not exists ix_employee_flag_begin_birth on t_Employee "
+                                     "(F_useFlag,F_beginDate,F_birthDay)"));
 }
 
 } // namespace
