@@ -3,7 +3,9 @@
 // card numbers, dates, amounts, memos), without a database so that only the
 // writer is timed:
 //
-//   qarvel-exportbench [ROWS]        (default 100000)
+//   qarvel-exportbench [ROWS] [--ours]   (default 100000; --ours: only the
+//                                         library as the export uses it and
+//                                         XlsxExport::write)
 //
 // Each line: the processor time to write the sheet's rows and the time
 // workbook_close() takes (it packs the sheet's temporary file into the zip,
@@ -20,7 +22,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 #include <QTemporaryDir>
+#include <QVector>
 
 #include <cstdio>
 #include <ctime>
@@ -62,7 +66,7 @@ Kind kindOf(int column)
     }
 }
 
-QByteArray textOf(int row, int column)
+QByteArray makeText(int row, int column)
 {
     switch (kindOf(column)) {
     case Kind::Digits: return QByteArray::number(230103196300000000LL + row);
@@ -71,6 +75,52 @@ QByteArray textOf(int row, int column)
     case Kind::Text: break;
     }
     return column == 0 ? QByteArray("E") + QByteArray::number(row) : QStringLiteral("北京市海淀区%1号").arg(row % 977).toUtf8();
+}
+
+// The values are made once for a block of rows and then repeated, so that
+// making them is not timed: the export gets its rows ready-made from the
+// reader thread.
+constexpr int PoolRows = 4096;
+
+const QByteArray &textOf(int row, int column)
+{
+    static const QVector<QByteArray> pool = [] {
+        QVector<QByteArray> texts;
+        texts.reserve(PoolRows * Columns);
+        for (int r = 0; r < PoolRows; ++r) {
+            for (int c = 0; c < Columns; ++c)
+                texts << makeText(r, c);
+        }
+        return texts;
+    }();
+    return pool.at((row % PoolRows) * Columns + column);
+}
+
+// The same values as the export's reader hands them over: texts, amounts as
+// doubles, and dates as QDate (PostgreSQL) or as their stored text (SQLite).
+const QVariant &valueOf(int row, int column, bool datesAsText)
+{
+    static const auto make = [](bool asText) {
+        QVector<QVariant> values;
+        values.reserve(PoolRows * Columns);
+        for (int r = 0; r < PoolRows; ++r) {
+            for (int c = 0; c < Columns; ++c) {
+                const QByteArray t = makeText(r, c);
+                switch (kindOf(c)) {
+                case Kind::Date:
+                    values << (asText ? QVariant(QString::fromLatin1(t))
+                                      : QVariant(QDate::fromString(QString::fromLatin1(t), Qt::ISODate)));
+                    break;
+                case Kind::Number: values << t.toDouble(); break;
+                default: values << QString::fromUtf8(t); break;
+                }
+            }
+        }
+        return values;
+    };
+    static const QVector<QVariant> dates = make(false);
+    static const QVector<QVariant> texts = make(true);
+    return (datesAsText ? texts : dates).at((row % PoolRows) * Columns + column);
 }
 
 struct Variant
@@ -116,7 +166,7 @@ void run(const Variant &v, int rows, const QString &folder)
         for (int c = 0; c < Columns; ++c) {
             const Kind k = kindOf(c);
             lxw_format *f = v.formatPerCell ? formatOf(k) : columnFormats[c];
-            const QByteArray value = textOf(r, c);
+            const QByteArray &value = textOf(r, c);
             if (v.typed && k == Kind::Number) {
                 worksheet_write_number(sheet, lxw_row_t(r + 1), lxw_col_t(c), value.toDouble(), f);
             } else if (v.typed && k == Kind::Date) {
@@ -138,7 +188,7 @@ void run(const Variant &v, int rows, const QString &folder)
 }
 
 // Our own writer (XlsxExport) on the same list, values coming as QVariants.
-void runOurs(int rows, const QString &folder)
+void runOurs(int rows, const QString &folder, bool datesAsText)
 {
     GridColumns columns;
     for (int c = 0; c < Columns; ++c) {
@@ -153,15 +203,9 @@ void runOurs(int rows, const QString &folder)
     const double cpuStart = cpuSeconds();
     QString error;
     const bool ok = XlsxExport::write(folder + QStringLiteral("/ours.xlsx"), QStringLiteral("员工档案"), columns, rows,
-                                      [](int r, int c) -> QVariant {
-                                          const QByteArray t = textOf(r, c);
-                                          switch (kindOf(c)) {
-                                          case Kind::Date: return QDate::fromString(QString::fromLatin1(t), Qt::ISODate);
-                                          case Kind::Number: return t.toDouble();
-                                          default: return QString::fromUtf8(t);
-                                          }
-                                      }, &error);
-    std::printf("| %-44s |        |         | %7.2f | %6.1f | %4.1f | %7ld |%s\n", "XlsxExport::write (as the program writes)",
+                                      [datesAsText](int r, int c) { return valueOf(r, c, datesAsText); }, &error);
+    std::printf("| %-44s |        |         | %7.2f | %6.1f | %4.1f | %7ld |%s\n",
+                datesAsText ? "XlsxExport::write, dates as text (SQLite)" : "XlsxExport::write, dates as QDate (PG)",
                 cpuSeconds() - cpuStart, timer.elapsed() / 1000.0, QFileInfo(folder + QStringLiteral("/ours.xlsx")).size() / 1048576.0,
                 peakKb() / 1024, ok ? "" : " (failed)");
 }
@@ -171,8 +215,17 @@ void runOurs(int rows, const QString &folder)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const int rows = argc > 1 ? std::max(1, atoi(argv[1])) : 100000;
+    const QStringList args = app.arguments().mid(1);
+    // --ours: only the library as the export uses it, then our writer.
+    const bool oursOnly = args.contains(QStringLiteral("--ours"));
+    int rows = 100000;
+    for (const QString &a : args) {
+        if (!a.startsWith(u'-'))
+            rows = std::max(1, a.toInt());
+    }
     QTemporaryDir folder;
+    textOf(0, 0);   // the pools are made before anything is timed
+    valueOf(0, 0, false);
     std::printf("%d rows x %d columns, libxlsxwriter %s\n\n", rows, Columns, LXW_VERSION);
     std::printf("| %-44s | rows s | close s | total s | wall s |   MB | peak MB |\n", "variant (processor seconds)");
     std::printf("|%s|--------|---------|---------|--------|------|---------|\n", QByteArray(46, '-').constData());
@@ -184,9 +237,16 @@ int main(int argc, char **argv)
         {"constant_memory, every value a string", true, nullptr, false, false},
         {"constant_memory, a format looked up per cell", true, nullptr, false, true, true},
     };
+    if (oursOnly) {
+        run(variants[0], rows, folder.path());
+        runOurs(rows, folder.path(), false);
+        runOurs(rows, folder.path(), true);
+        return 0;
+    }
     for (const Variant &v : variants)
         run(v, rows, folder.path());
-    runOurs(rows, folder.path());
+    runOurs(rows, folder.path(), false);
+    runOurs(rows, folder.path(), true);
     run({"no constant_memory (rows held in memory)", false}, rows, folder.path());
     return 0;
 }

@@ -418,6 +418,8 @@ private slots:
     void exportReadsBack();
     void cellsTypedByTheirColumns_data() { TestDatabase::addEngineColumn(); TestDatabase::addEngineRows(); }
     void cellsTypedByTheirColumns();
+    void cellsOfEveryValueShape_data();
+    void cellsOfEveryValueShape();
     void largeListExportsWhole_data() { TestDatabase::addEngineColumn(); TestDatabase::addEngineRows(); }
     void largeListExportsWhole();
     void unreadablePageFailsExport_data() { TestDatabase::addEngineColumn(); TestDatabase::addEngineRows(); }
@@ -773,6 +775,84 @@ void TestExport::cellsTypedByTheirColumns()
     const auto m = identityCol.match(sheet);
     QVERIFY2(m.hasMatch(), qPrintable(sheet.left(800)));
     QVERIFY(m.captured(1).toDouble() > 15.0);
+}
+
+void TestExport::cellsOfEveryValueShape_data()
+{
+    // The values as either engine's reader hands them over, in a date column,
+    // a number column and a text column: each must give the cell it would
+    // give whatever way the writer takes to it.
+    QTest::addColumn<int>("at");   // 0 date, 1 number, 2 text
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("kind");   // "none", "number" or "text"
+    QTest::addColumn<QString>("text");   // the text, or the number
+    const QString serial = QString::number(excelSerial(QDate(1963, 5, 30)));
+    const QString morning = QString::number(excelSerial(QDate(1963, 5, 30)) + 8.5 / 24, 'g', 15);
+    const QString first = QString::number(excelSerial(QDate(1901, 8, 14)));
+    auto row = [](const char *name, int column, const QVariant &value, const char *kind, const QString &text) {
+        QTest::newRow(name) << column << value << QString::fromLatin1(kind) << text;
+    };
+    row("QDate", 0, QDate(1963, 5, 30), "number", serial);
+    row("date text", 0, QStringLiteral("1963-05-30"), "number", serial);
+    row("date and time text", 0, QStringLiteral("1963-05-30 08:30:00"), "number", morning);
+    row("QDateTime", 0, QDateTime(QDate(1963, 5, 30), QTime(8, 30)), "number", morning);
+    row("padded date text", 0, QStringLiteral(" 1963-05-30 "), "number", serial);
+    row("no-date QDate", 0, NoDate, "none", QString());
+    row("no-date text", 0, NoDateText, "none", QString());
+    row("day before the first real date", 0, QStringLiteral("1901-08-13"), "none", QString());
+    row("first real date", 0, QDate(1901, 8, 14), "number", first);
+    row("first real date as text", 0, QStringLiteral("1901-08-14"), "number", first);
+    row("impossible date text", 0, QStringLiteral("1963-13-40"), "text", QStringLiteral("1963-13-40"));
+    row("invalid QDate", 0, QDate(), "none", QString());
+    row("long long", 1, QVariant(qlonglong(8640)), "number", QStringLiteral("8640"));
+    row("negative int", 1, QVariant(-5), "number", QStringLiteral("-5"));
+    row("double", 1, QVariant(5200.5), "number", QStringLiteral("5200.5"));
+    row("numeric text", 1, QStringLiteral("5200.50"), "number", QStringLiteral("5200.5"));
+    row("text in a number column", 1, QStringLiteral("abc"), "text", QStringLiteral("abc"));
+    row("date in a number column", 1, QDate(1963, 5, 30), "text", QStringLiteral("1963-05-30"));
+    row("18 digits", 2, QStringLiteral("110105198803021234"), "text", QStringLiteral("110105198803021234"));
+    row("date text in a text column", 2, QStringLiteral("1963-05-30"), "text", QStringLiteral("1963-05-30"));
+    row("QDate in a text column", 2, QDate(1963, 5, 30), "text", QStringLiteral("1963-05-30"));
+    row("padded no-date text in a text column", 2, QStringLiteral(" 1900-08-14 "), "none", QString());
+    row("empty text", 2, QString(), "none", QString());
+    row("empty string", 2, QStringLiteral(""), "none", QString());
+    row("no value", 2, QVariant(), "none", QString());
+    row("Chinese", 2, QStringLiteral("北京市海淀区"), "text", QStringLiteral("北京市海淀区"));
+    row("longer than a cell holds", 2, QString(40000, u'a'), "text", QString(32767, u'a'));
+    row("pair across the cell's end", 2, QString(32766, u'a') + QStringLiteral("😀"), "text", QString(32766, u'a'));
+}
+
+void TestExport::cellsOfEveryValueShape()
+{
+    QFETCH(int, at);
+    QFETCH(QVariant, value);
+    QFETCH(QString, kind);
+    QFETCH(QString, text);
+    const GridColumns columns = {column("F_x0", "日期", "yyyy-mm-dd"), column("F_x1", "金额", "0.00"), column("F_x2", "文字")};
+    const QString file = m_dir.filePath(QStringLiteral("shape.xlsx"));
+    QString why;
+    QVERIFY2(XlsxExport::write(file, QStringLiteral("员工档案"), columns, 1,
+                               [&](int, int c) { return c == at ? value : QVariant(); }, &why),
+             qPrintable(why));
+    const Xlsx x = readXlsx(file);
+    QVERIFY2(x.error.isEmpty(), qPrintable(x.error));
+    for (int c = 0; c < columns.size(); ++c)
+        QVERIFY2(c == at || !x.has(2, c), qPrintable(QString::number(c)));
+    if (kind == QLatin1String("none")) {
+        QVERIFY2(!x.has(2, at), qPrintable(x.text(2, at).left(40)));
+        return;
+    }
+    QVERIFY(x.has(2, at));
+    if (kind == QLatin1String("number")) {
+        QCOMPARE(x.cell(2, at).type, QString());
+        QCOMPARE(x.text(2, at).toDouble(), text.toDouble());
+        QCOMPARE(x.format(2, at), at == 0 ? QStringLiteral("yyyy-mm-dd") : QStringLiteral("0.00"));
+    } else {
+        QVERIFY(!x.cell(2, at).type.isEmpty());
+        QCOMPARE(x.text(2, at), text);
+        if (at == 2)
+            QCOMPARE(x.format(2, at), QStringLiteral("@"));
+    }
 }
 
 void TestExport::largeListExportsWhole()

@@ -77,11 +77,113 @@ int textPixels(const QString &text)
     return pixels;
 }
 
+// A date without a time of day, read straight from a QDate or from the text
+// "yyyy-MM-dd" SQLite hands back: going through QDateTime would convert to
+// local time, which costs a look at the time zone file per cell. False for
+// anything else; those values take the general way.
+struct PlainDate
+{
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    bool operator<(const PlainDate &o) const
+    {
+        return year != o.year ? year < o.year : month != o.month ? month < o.month : day < o.day;
+    }
+};
+
+// Dates before this one are the no-date value.
+const PlainDate FirstRealDate = [] {
+    PlainDate d;
+    QDate::fromString(FirstRealDateText, Qt::ISODate).getDate(&d.year, &d.month, &d.day);
+    return d;
+}();
+
+bool plainDate(const QVariant &value, PlainDate *out)
+{
+    if (value.typeId() == QMetaType::QDate) {
+        const QDate date = *static_cast<const QDate *>(value.constData());
+        if (!date.isValid())
+            return false;
+        date.getDate(&out->year, &out->month, &out->day);
+        // Four-digit years only, where a date's order is its text's order.
+        return out->year >= 1 && out->year <= 9999;
+    }
+    if (value.typeId() != QMetaType::QString)
+        return false;
+    const QString &text = *static_cast<const QString *>(value.constData());
+    if (text.size() != 10 || text[4] != u'-' || text[7] != u'-')
+        return false;
+    auto number = [&text](qsizetype from, qsizetype length, int *n) {
+        *n = 0;
+        for (qsizetype i = from; i < from + length; ++i) {
+            const char16_t c = text[i].unicode();
+            if (c < u'0' || c > u'9')
+                return false;
+            *n = *n * 10 + (c - u'0');
+        }
+        return true;
+    };
+    return number(0, 4, &out->year) && number(5, 2, &out->month) && number(8, 2, &out->day)
+           && QDate::isValid(out->year, out->month, out->day);
+}
+
+// A text that could be a date (and so might be the no-date value) keeps to
+// the general way; this only rules the others out cheaply.
+bool mayBeDate(QStringView text)
+{
+    text = text.trimmed();
+    return text.size() >= 10 && text[4] == u'-' && text[7] == u'-';
+}
+
+lxw_error writeText(lxw_worksheet *sheet, lxw_row_t row, lxw_col_t col, QStringView text, lxw_format *format,
+                    Utf8Buffer &utf8)
+{
+    if (text.size() > MaxCellText) {
+        text = text.left(MaxCellText);
+        if (text.back().isHighSurrogate())
+            text.chop(1);
+    }
+    if (text.isEmpty())
+        return LXW_NO_ERROR;
+    return worksheet_write_string(sheet, row, col, utf8(text), format);
+}
+
 lxw_error writeCell(lxw_worksheet *sheet, lxw_row_t row, lxw_col_t col, const QVariant &value,
                     const ColumnPlan &plan, lxw_format *textFormat, Utf8Buffer &utf8)
 {
     if (!value.isValid() || value.isNull())
         return LXW_NO_ERROR;
+
+    // The usual values first, each without a detour through other types.
+    PlainDate date;
+    if (plainDate(value, &date)) {
+        if (date < FirstRealDate)
+            return LXW_NO_ERROR;   // the no-date value is an empty cell
+        if (plan.kind == ColumnPlan::Date && date.year >= 1900) {
+            lxw_datetime when{date.year, date.month, date.day, 0, 0, 0};
+            return worksheet_write_datetime(sheet, row, col, &when, plan.format);
+        }
+    } else if (plan.kind == ColumnPlan::Text && value.typeId() == QMetaType::QString) {
+        const QString &text = *static_cast<const QString *>(value.constData());
+        if (!mayBeDate(text))
+            return writeText(sheet, row, col, text, textFormat, utf8);
+    } else if (plan.kind == ColumnPlan::Number) {
+        switch (value.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::Long:
+        case QMetaType::LongLong:
+        case QMetaType::Short:
+        case QMetaType::UInt:
+        case QMetaType::ULong:
+        case QMetaType::ULongLong:
+        case QMetaType::UShort:
+            return worksheet_write_number(sheet, row, col, value.toDouble(), plan.format);
+        default:
+            break;
+        }
+    }
+
     const bool dateValue = DisplayFormat::isDateValue(value);
     if (dateValue && IsNoDate(value))
         return LXW_NO_ERROR;   // the no-date value is an empty cell
@@ -94,10 +196,12 @@ lxw_error writeCell(lxw_worksheet *sheet, lxw_row_t row, lxw_col_t col, const QV
     case ColumnPlan::Date:
         if (dateValue) {
             // A real date, so that the sheet sorts and filters it as one.
+            // date() and time() each convert to local time: once each.
             const QDateTime dt = DisplayFormat::dateTimeValue(value);
-            if (dt.isValid() && dt.date().year() >= 1900) {
-                lxw_datetime when{dt.date().year(), dt.date().month(), dt.date().day(),
-                                  dt.time().hour(), dt.time().minute(), dt.time().second() + dt.time().msec() / 1000.0};
+            const QDate d = dt.date();
+            const QTime t = dt.time();
+            if (dt.isValid() && d.year() >= 1900) {
+                lxw_datetime when{d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second() + t.msec() / 1000.0};
                 return worksheet_write_datetime(sheet, row, col, &when, plan.format);
             }
         }
@@ -115,10 +219,8 @@ lxw_error writeCell(lxw_worksheet *sheet, lxw_row_t row, lxw_col_t col, const QV
     }
 
     // Text columns, and values their column's pattern does not fit.
-    const QString text = cut(DisplayFormat::format(value, QString()), MaxCellText);
-    if (text.isEmpty())
-        return LXW_NO_ERROR;
-    return worksheet_write_string(sheet, row, col, utf8(text), plan.kind == ColumnPlan::Text ? textFormat : plan.format);
+    return writeText(sheet, row, col, DisplayFormat::format(value, QString()), plan.kind == ColumnPlan::Text ? textFormat : plan.format,
+                     utf8);
 }
 
 } // namespace
