@@ -1330,7 +1330,7 @@ void TestEditor::keysWalkAndSave()
     const QStringList fields = {
         "edtcode", "edtname", "RadioGroup1", "RadioGroup2", "RadioGroup3", "cbeDept", "cbbduty", "cbbminzu",
         "cbbZZmianmao", "cbbXueliLB", "cbbXueli", "edtDAcode", "cbbJishuZC", "edtXuexiao", "edtZhuanye", "edtjiguan",
-        "edthomephone", "dtpbiYe", "edtmovePhone", "edtAddress", "dtpBirthday", "edtSFZcode", "dtpBegin", "cbbLaiyuan",
+        "edthomephone", "dtpbiYe", "edtmovePhone", "edtAddress", "dtpBirthday", "edtSFZcode", "cbbTXlb", "dtpBegin", "cbbLaiyuan",
         "cbbPYxingshi", "edtGongziCode", "ceGongZi", "cbUseFlag", "cbbLZtype", "dtpLZdate", "edtLZmem", "dtpQDdate",
         "cbbHTqixian", "dtpEndDate", "Memo1"};
     const auto fieldOf = [&fields](QWidget *w) {
