@@ -1,12 +1,9 @@
 #include "events/tdlgempbx.h"
 
 #include "base/nodate.h"
-#include "base/showmess.h"
-#include "db/rowmerge.h"
-#include "db/writetransaction.h"
+#include "events/employeedetailsdialog.h"
 #include "widgets/columnlengths.h"
 #include "widgets/datebox.h"
-#include "widgets/modal.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -129,35 +126,5 @@ EmployeeDetailsStore::Insurance TDLGempBX::values() const
 bool TDLGempBX::OpenEditor(QWidget *parent, const QSqlDatabase &db, qint64 employeeId, const RowValue &row)
 {
     TDLGempBX dialog(parent);
-    dialog.load(row);
-    qint64 version = row(WriteTransaction::VersionColumn).toLongLong();
-    QVariantMap loaded = EmployeeDetailsStore::fieldsOf(dialog.values());
-    while (RunModal(&dialog) == QDialog::Accepted) {
-        QString why;
-        const auto outcome = EmployeeDetailsStore::save(db, employeeId, version, dialog.values(), &why);
-        if (outcome == EmployeeDetailsStore::Outcome::Written)
-            return true;
-        if (outcome != EmployeeDetailsStore::Outcome::Changed) {
-            ShowMess(EmployeeDetailsStore::failureText(outcome, why), MessError);
-            return false;
-        }
-        // Another workstation saved the employee meanwhile: shown again as
-        // stored, with this clerk's changes that do not collide.
-        if (!RowMerge::askReload())
-            return false;
-        const std::optional<EmployeeDetailsStore::Reloaded> stored = EmployeeDetailsStore::reload(
-            db, employeeId, loaded, EmployeeDetailsStore::fieldsOf(dialog.values()), &why);
-        if (!stored) {
-            ShowMess(EmployeeDetailsStore::failureText(why.isEmpty() ? EmployeeDetailsStore::Outcome::Gone
-                                                                      : EmployeeDetailsStore::Outcome::Refused,
-                                                       why),
-                     MessError);
-            return false;
-        }
-        dialog.load([&stored](const QString &column) { return stored->row.value(column.toLower()); });
-        loaded = stored->storedFields;
-        version = stored->version;
-        RowMerge::tellCollided(stored->collided);
-    }
-    return false;
+    return RunEmployeeDetailsDialog(dialog, db, employeeId, row);
 }
