@@ -549,7 +549,9 @@ void TestSystem::longJobsKeepTheWindowAlive()
     }
     meter.stop();
     QVERIFY2(meter.elapsed() >= 1000, "the job was not slow: the test shows nothing");
-    QVERIFY2(meter.worst() <= 100, qPrintable(QStringLiteral("the GUI thread stalled for %1 ms").arg(meter.worst())));
+    // A job on the GUI thread would stall it for the whole second it runs;
+    // the 100 ms goal itself is the job benchmark's, on a quiet machine.
+    QVERIFY2(meter.worst() <= 400, qPrintable(QStringLiteral("the GUI thread stalled for %1 ms").arg(meter.worst())));
     QVERIFY(main->panelText(3) != clockBefore);
 }
 

@@ -8,6 +8,7 @@
 #include "db/databasecreator.h"
 #include "db/pgclient.h"
 #include "db/schema.h"
+#include "db/statementwatch.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -78,21 +79,6 @@ const Addition LaterAdditions[] = {
     {9, QLatin1String("t_AuditLog"), QLatin1String()},
     {9, QLatin1String("t_Workstation"), QLatin1String()},
 };
-
-sqlite3 *sqliteHandle(const QSqlDatabase &db)
-{
-    const QVariant v = db.driver()->handle();
-    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3 *const *>(v.data());
-}
-
-int onSqliteProgress(void *context)
-{
-    auto *job = static_cast<JobControl *>(context);
-    job->tick();
-    return job->isCancelled() ? 1 : 0;
-}
 
 } // namespace
 
@@ -209,9 +195,7 @@ bool DatabaseRestore::verifySqlite(const QString &file, JobControl *job)
                 if (checkContents(file, contents, version)) {
                     // The structure of every page; matching each index against
                     // its table (integrity_check) would take many times longer.
-                    sqlite3 *handle = sqliteHandle(db);
-                    if (job && handle)
-                        sqlite3_progress_handler(handle, 10000, onSqliteProgress, job);
+                    StatementWatch watch(db, job);
                     QStringList problems;
                     if (q.exec(QStringLiteral("PRAGMA quick_check"))) {
                         while (q.next())
@@ -220,8 +204,7 @@ bool DatabaseRestore::verifySqlite(const QString &file, JobControl *job)
                         problems << q.lastError().text();
                     }
                     q.finish();
-                    if (handle)
-                        sqlite3_progress_handler(handle, 0, nullptr, nullptr);
+                    watch.stop();
                     ok = problems == QStringList{QStringLiteral("ok")};
                     if (!ok)
                         m_error = QStringLiteral("%1 已损坏。\n%2").arg(QDir::toNativeSeparators(file), problems.mid(0, 5).join(u'\n'));

@@ -3,34 +3,13 @@
 #include "base/jobcontrol.h"
 #include "db/audittrail.h"
 #include "db/database.h"
+#include "db/statementwatch.h"
 #include "db/writetransaction.h"
 
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QUuid>
 #include <QVariant>
-#include <sqlite3.h>
-
-namespace {
-
-int onSqliteProgress(void *context)
-{
-    auto *job = static_cast<JobControl *>(context);
-    job->tick();
-    return job->isCancelled() ? 1 : 0;
-}
-
-// A cancel interrupts the statement in progress on SQLite, not only between tables.
-void watchStatements(const QSqlDatabase &db, JobControl *job)
-{
-    const QVariant v = db.driver()->handle();
-    if (v.isValid() && qstrcmp(v.typeName(), "sqlite3*") == 0) {
-        if (sqlite3 *handle = *static_cast<sqlite3 *const *>(v.data()))
-            sqlite3_progress_handler(handle, job ? 10000 : 0, job ? onSqliteProgress : nullptr, job);
-    }
-}
-
-} // namespace
 
 const QVector<DataClearing::Item> &DataClearing::items()
 {
@@ -55,8 +34,8 @@ bool DataClearing::run(const QSqlDatabase &db, const QStringList &boxes, QString
     for (const Item &item : items())
         chosen += boxes.contains(item.box) ? 1 : 0;
     Job::step(job, QStringLiteral("正在清理数据…"));
-    if (job)
-        watchStatements(db, job);
+    // A cancel interrupts the statement in progress on SQLite, not only between tables.
+    StatementWatch watch(db, job);
     int done = 0;
     const bool ok = WriteTransaction::run(
         db,
@@ -83,8 +62,7 @@ bool DataClearing::run(const QSqlDatabase &db, const QStringList &boxes, QString
             return !Job::cancelled(job);
         },
         error);
-    if (job)
-        watchStatements(db, nullptr);
+    watch.stop();
     if (!ok && Job::cancelled(job) && error)
         *error = Job::CancelledText;
     return ok;

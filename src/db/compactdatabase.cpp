@@ -3,6 +3,7 @@
 #include "base/jobcontrol.h"
 #include "db/database.h"
 #include "db/databasecreator.h"
+#include "db/statementwatch.h"
 
 #include <QFileInfo>
 #include <QSqlDriver>
@@ -10,30 +11,12 @@
 #include <QSqlQuery>
 #include <QUuid>
 #include <QVariant>
-#include <sqlite3.h>
 
 namespace {
 
 QString newConnectionName(const char *what)
 {
     return QString::fromLatin1(what) + QUuid::createUuid().toString(QUuid::WithoutBraces);
-}
-
-sqlite3 *sqliteHandle(const QSqlDatabase &db)
-{
-    const QVariant v = db.driver()->handle();
-    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3 *const *>(v.data());
-}
-
-// Called by SQLite every few thousand instructions: lets a cancel interrupt
-// the statement (which then rolls back) and keeps the watcher informed.
-int onSqliteProgress(void *context)
-{
-    auto *job = static_cast<JobControl *>(context);
-    job->tick();
-    return job->isCancelled() ? 1 : 0;
 }
 
 bool execOrExplain(QSqlQuery &q, const QString &sql, QString *error, JobControl *job)
@@ -47,9 +30,7 @@ bool execOrExplain(QSqlQuery &q, const QString &sql, QString *error, JobControl 
 
 bool compactSqlite(QSqlDatabase &db, QString *error, JobControl *job)
 {
-    sqlite3 *handle = sqliteHandle(db);
-    if (job && handle)
-        sqlite3_progress_handler(handle, 10000, onSqliteProgress, job);
+    StatementWatch watch(db, job);
     QSqlQuery q(db);
     // quick_check reads every page and checks the structure, as the
     // integrity check does, but skips matching each index against its table:
@@ -80,15 +61,11 @@ bool compactSqlite(QSqlDatabase &db, QString *error, JobControl *job)
     if (ok) {
         // Fresh statistics for the planner while the file is quiet anyway;
         // the compaction is done, so no cancel any more.
-        if (job) {
+        if (job)
             job->setCancellable(false);
-            if (handle)
-                sqlite3_progress_handler(handle, 0, nullptr, nullptr);
-        }
+        watch.stop();
         ok = execOrExplain(q, QStringLiteral("ANALYZE"), error, nullptr);
     }
-    if (handle)
-        sqlite3_progress_handler(handle, 0, nullptr, nullptr);
     return ok;
 }
 
