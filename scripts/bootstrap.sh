@@ -17,10 +17,11 @@ QARVEL_PACKAGES=(
     xvfb xauth fonts-noto-cjk fonts-arphic-uming fonts-wqy-microhei
     qt6-translations-l10n xdg-utils
 )
-# What only the tests use: reading PDFs back, checking the Debian package.
+# What only the tests use: reading PDFs back, opening exported files in
+# LibreOffice as a user would, checking the Debian package.
 # test.sh asks for them with QARVEL_WITH_TEST_TOOLS=1.
 if [[ "${QARVEL_WITH_TEST_TOOLS:-0}" == 1 ]]; then
-    QARVEL_PACKAGES+=(poppler-utils lintian desktop-file-utils appstream)
+    QARVEL_PACKAGES+=(poppler-utils libreoffice-calc-nogui lintian desktop-file-utils appstream)
 fi
 
 # Repo root from this file's own location, so any current directory works.
