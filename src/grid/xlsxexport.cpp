@@ -246,9 +246,20 @@ QString XlsxExport::sheetName(const QString &asked)
     return name;
 }
 
-bool XlsxExport::write(const QString &path, const QString &sheetName, const GridColumns &columns, int rowCount,
-                       const CellSource &cell, QString *error, const RowCheck &rowRead, const Progress &progress)
+namespace {
+
+// The values of a row in the columns' order, or null when the row is not
+// there: read in place, as a copy of each value costs more than writing it.
+using RowValues = std::function<const QVariant *(int row)>;
+
+bool writeSheet(const QString &path, const QString &sheetName, const GridColumns &columns, int rowCount,
+                const XlsxExport::CellSource &cell, const RowValues &rowValues, QString *error,
+                const XlsxExport::RowCheck &rowRead, const XlsxExport::Progress &progress)
 {
+    using RowState = XlsxExport::RowState;
+    constexpr int MaxRows = XlsxExport::MaxRows;
+    constexpr int ProgressRows = XlsxExport::ProgressRows;
+    const QString &Cancelled = XlsxExport::Cancelled;
     auto fail = [error](const QString &why) {
         if (error)
             *error = why;
@@ -373,15 +384,22 @@ bool XlsxExport::write(const QString &path, const QString &sheetName, const Grid
     for (int r = 0; r < rowCount; ++r) {
         if (progress && r % ProgressRows == 0 && !progress(r, rowCount))
             return abandon(Cancelled);
-        if (rowRead && !columns.isEmpty() && !cell(r, 0).isValid()) {
+        const QVariant *values = rowValues ? rowValues(r) : nullptr;
+        if (rowValues && !values) {
+            if (rowRead && rowRead(r) == RowState::Failed)
+                return abandon(QStringLiteral("读取列表第 %1 行失败").arg(r + 1));
+            break;
+        }
+        if (!values && rowRead && !columns.isEmpty() && !cell(r, 0).isValid()) {
             const RowState state = rowRead(r);
             if (state == RowState::Failed)
                 return abandon(QStringLiteral("读取列表第 %1 行失败").arg(r + 1));
             if (state == RowState::Gone)
                 break;
         }
+        QVariant copy;
         for (qsizetype c = 0; c < columns.size(); ++c) {
-            const QVariant value = cell(r, int(c));
+            const QVariant &value = values ? values[c] : (copy = cell(r, int(c)));
             const lxw_error e = writeCell(sheet, lxw_row_t(r + 1), lxw_col_t(c), value, plans.at(c), textFormat, utf8);
             if (e != LXW_NO_ERROR)
                 return abandon(QStringLiteral("写入第 %1 行失败：").arg(r + 2) + libraryError(e));
@@ -397,6 +415,14 @@ bool XlsxExport::write(const QString &path, const QString &sheetName, const Grid
         return fail(QStringLiteral("无法写入文件 %1（%2）").arg(path, libraryError(closed)));
     }
     return true;
+}
+
+} // namespace
+
+bool XlsxExport::write(const QString &path, const QString &sheetName, const GridColumns &columns, int rowCount,
+                       const CellSource &cell, QString *error, const RowCheck &rowRead, const Progress &progress)
+{
+    return writeSheet(path, sheetName, columns, rowCount, cell, {}, error, rowRead, progress);
 }
 
 QVector<int> XlsxExport::sourceFields(const QAbstractItemModel &model, const GridColumns &columns)
@@ -441,11 +467,15 @@ bool XlsxExport::write(const QString &path, const QString &sheetName, const QAbs
     // Rows read on a second connection while the sheet is written.
     RowFeed feed(*page, fields);
     if (feed.start()) {
-        const bool ok = write(
+        const bool ok = writeSheet(
             path, sheetName, columns, feed.rowCount(),
             [&](int row, int column) {
                 const QVector<QVariant> *values = feed.row(row);
                 return values ? values->at(column) : QVariant();
+            },
+            [&](int row) {
+                const QVector<QVariant> *values = feed.row(row);
+                return values ? values->constData() : nullptr;
             },
             error,
             [&](int row) {
