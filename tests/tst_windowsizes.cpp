@@ -5,6 +5,7 @@
 #include "access/accesscommands.h"
 #include "admin/dictionarycommands.h"
 #include "admin/importcommands.h"
+#include "admin/operlogcommands.h"
 #include "admin/systemcommands.h"
 #include "base/configini.h"
 #include "db/tdmdata.h"
@@ -86,6 +87,7 @@ struct Program {
         ConnectReminderCommands(main.get(), &dm);
         ConnectSystemCommands(main.get(), &dm);
         ConnectImportCommands(main.get(), &dm);
+        ConnectOperLogCommands(main.get(), &dm);
         main->show();
         main->FormShow();
         QVERIFY(QTest::qWaitForWindowExposed(main.get()));
@@ -246,6 +248,7 @@ const QList<WindowCase> &cases()
         {"import", command("Action501"), {}, "TfrmExcelImport", {760, 560}},
         {"data clearing", command("Action502"), {}, "FrmDataClear", {0, 0}},
         {"backup and restore", command("Action503"), {}, "FrmDataBack", {0, 0}},
+        {"operation log", command("Action506"), {}, "TfrmOperLog", {0, 0}},
         {"advanced search", [](Program &p) { p.main->findChild<QAbstractButton *>(QStringLiteral("SpeedButton2"))->click(); }, {}, "DlgEmpCX", {0, 0}},
         {"identity lookup", command("actIdLookup"), {}, "TFrmManOriginInfo", {520, 400}, [](QDialog *d) {
              d->findChild<QTabWidget *>(QStringLiteral("PageControl1"))->setCurrentIndex(1);
