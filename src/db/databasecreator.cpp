@@ -151,6 +151,7 @@ bool upgrade(const QSqlDatabase &db, int fromVersion, QString *error)
         UpgradeSteps::to7,
         UpgradeSteps::to8,
         UpgradeSteps::to9,
+        UpgradeSteps::to10,
     };
     static_assert(std::size(steps) + 1 == Schema::CurrentVersion, "one upgrade step per version");
     return WriteTransaction::run(

@@ -14,4 +14,5 @@ bool to6(WriteTransaction &tx);   // the name index as keys with the pinyin init
 bool to7(WriteTransaction &tx);   // the permits' expiry dates indexed for the expiry reminder
 bool to8(WriteTransaction &tx);   // labour-law dates: retirement category, contract-type kinds
 bool to9(WriteTransaction &tx);   // row versions, connected workstations, the audit trail
+bool to10(WriteTransaction &tx);  // indexes for the statistics and query lists at a million employees
 } // namespace UpgradeSteps
