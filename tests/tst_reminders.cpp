@@ -108,6 +108,12 @@ private slots:
     void starterStatisticsAgreeOnEngines();
     void everyDateFromTheRunningCounts_data();
     void everyDateFromTheRunningCounts();
+    void ageBandsAsTheStatementCounts_data();
+    void ageBandsAsTheStatementCounts();
+    void ageBandsOfTheStarterStatement_data() { TestDatabase::addEngineColumn(); TestDatabase::addEngineRows(); }
+    void ageBandsOfTheStarterStatement();
+    void ageBandIndexAfterUpgrade_data() { TestDatabase::addEngineColumn(); TestDatabase::addEngineRows(); }
+    void ageBandIndexAfterUpgrade();
     void pieFolding_data();
     void pieFolding();
     void pieShortLabels_data();
@@ -601,6 +607,178 @@ void TestReminders::everyDateFromTheRunningCounts()
     QVERIFY_SQL(t, QStringLiteral("update t_EmpTally set F_count = F_count - 1 where F_kind = 'f_xueli' and F_value = ''"));
     const QString xueli = text(StatQuery::run(t.db(), statement("学历"), NoDateText, OpenEndDateText));
     QVERIFY2(xueli.contains(QStringLiteral("本科=4")) == fromCounts, qPrintable(xueli));
+}
+
+namespace {
+
+QString rowsText(const StatQuery::Result &r)
+{
+    QStringList cells;
+    for (const StatQuery::Row &row : r.rows)
+        cells << row.name + u'=' + QString::number(row.num);
+    return (r.ok() ? QString() : r.error) + cells.join(u' ');
+}
+
+QString rowsText(const std::optional<QVector<StatQuery::Row>> &rows)
+{
+    if (!rows)
+        return QStringLiteral("failed");
+    StatQuery::Result r;
+    r.rows = *rows;
+    return rowsText(r);
+}
+
+// Hired in 2020 unless said otherwise.
+bool addHire(const TestDatabase &t, int &code, const QVariant &birthday, const QVariant &begin = QStringLiteral("2020-06-01"),
+             bool resigned = false)
+{
+    QString why;
+    const bool ok = t.exec(QStringLiteral("insert into t_Employee(F_code,F_name,F_birthDay,F_beginDate,F_useFlag) "
+                                          "values(:c,'n',:b,:h,:u)"),
+                           {{QStringLiteral(":c"), QString::number(++code)}, {QStringLiteral(":b"), birthday},
+                            {QStringLiteral(":h"), begin}, {QStringLiteral(":u"), resigned}},
+                           &why);
+    if (!ok)
+        qWarning() << why;
+    return ok;
+}
+
+// Employees whose age bands turn on `today`: born on each band's edge that
+// many years ago, a day either side, on 29 February and beside it, without a
+// birthday (NULL, the no-date value, just before and on the first real date),
+// not yet born; resigned ones and ones hired outside 2020 (before, after,
+// on the no-date value, never) on the edges too. Some edges twice, so that
+// the bands' counts differ and ties are few but present.
+bool addAgeFixture(const TestDatabase &t, const QDate &today)
+{
+    int code = 0;
+    const QString f = QStringLiteral("yyyy-MM-dd");
+    bool ok = true;
+    for (int years : {25, 35, 45, 55}) {
+        const QDate edge = today.addYears(-years);
+        for (int day = -1; day <= 1; ++day)
+            ok = ok && addHire(t, code, edge.addDays(day).toString(f));
+        ok = ok && addHire(t, code, edge.toString(f), QStringLiteral("2020-01-01"))
+             && addHire(t, code, edge.toString(f), QStringLiteral("2020-06-01"), true)
+             && addHire(t, code, edge.toString(f), QStringLiteral("2019-12-31"))
+             && addHire(t, code, edge.toString(f), QStringLiteral("2021-01-01"))
+             && addHire(t, code, edge.toString(f), NoDateText)
+             && addHire(t, code, edge.toString(f), nullText());
+    }
+    for (const char *birthday : {"2000-02-29", "2000-02-28", "2000-03-01", "1980-02-29", "1972-02-29", "1992-02-29",
+                                 "1999-02-28", "1999-03-01", "1901-08-13", "1901-08-14", "1950-01-01", "2090-01-01"})
+        ok = ok && addHire(t, code, QString::fromLatin1(birthday));
+    ok = ok && addHire(t, code, today.addDays(1).toString(f)) && addHire(t, code, nullText())
+         && addHire(t, code, nullText()) && addHire(t, code, NoDateText) && addHire(t, code, nullText(), nullText())
+         && addHire(t, code, QStringLiteral("1970-01-01"), QStringLiteral("2020-12-31"), true);
+    return ok;
+}
+
+// "Today" as the engine gives it to a statement.
+QDate engineToday(const TestDatabase &t)
+{
+    const QVariant v = t.scalar(t.settings().engine == DbEngine::Sqlite ? QStringLiteral("select date('now','localtime')")
+                                                                        : QStringLiteral("select current_date"));
+    return v.typeId() == QMetaType::QDate ? v.toDate() : QDate::fromString(v.toString(), QStringLiteral("yyyy-MM-dd"));
+}
+
+QString starterStatement(const TestDatabase &t, const char *name)
+{
+    return t.scalar(QStringLiteral("select F_SQLtext from cfg_stat where F_name = :n"), {{":n", QString::fromUtf8(name)}})
+        .toString();
+}
+
+} // namespace
+
+void TestReminders::ageBandsAsTheStatementCounts_data()
+{
+    QTest::addColumn<DbEngine>("engine");
+    QTest::addColumn<QDate>("today");
+    TestDatabase::forEachEngine([](const QString &label, DbEngine engine) {
+        const QByteArray tag = label.toLatin1();
+        for (const QDate &today : {QDate(2025, 2, 28), QDate(2025, 3, 1), QDate(2024, 2, 28), QDate(2024, 2, 29),
+                                   QDate(2024, 3, 1), QDate(2027, 3, 1), QDate(2026, 6, 15), QDate(2026, 12, 31),
+                                   QDate(2027, 1, 1)})
+            QTest::addRow("%s %s", tag.constData(), qPrintable(today.toString(Qt::ISODate))) << engine << today;
+    });
+}
+
+// The age bands from birthday ranges give the rows the stored statement
+// gives on the same day (its "today" written into it), whichever way they
+// reach the employees, over a year's hires and over every date.
+void TestReminders::ageBandsAsTheStatementCounts()
+{
+    OPEN_TEST_DATABASE(t);
+    QFETCH(QDate, today);
+    QVERIFY(addAgeFixture(t, today));
+
+    QString statement = starterStatement(t, "年龄段");
+    QVERIFY(StatQuery::isStarterAgeBands(statement, engine));
+    const QString day = today.toString(Qt::ISODate);
+    const qsizetype before = statement.size();
+    if (engine == DbEngine::Sqlite)
+        statement.replace(QStringLiteral("'now','localtime'"), u'\'' + day + u'\'');
+    else
+        statement.replace(QStringLiteral("current_date"), QStringLiteral("date '%1'").arg(day));
+    QVERIFY2(statement.size() != before, "the statement's today was not replaced");
+    QVERIFY(!StatQuery::isStarterAgeBands(statement, engine));
+
+    const std::pair<QString, QString> periods[] = {{QStringLiteral("2020-01-01"), QStringLiteral("2020-12-31")},
+                                                   {NoDateText, OpenEndDateText}};
+    for (const auto &[from, to] : periods) {
+        const StatQuery::Result expected = StatQuery::run(t.db(), statement, from, to);
+        QVERIFY2(expected.ok(), qPrintable(expected.error));
+        QCOMPARE(expected.rows.size(), 6);   // every band has someone
+        for (StatQuery::AgeWalk walk : {StatQuery::AgeWalk::ByBirthday, StatQuery::AgeWalk::ByHiring, StatQuery::AgeWalk::Auto})
+            QCOMPARE(rowsText(StatQuery::ageBands(t.db(), from, to, walk, today)), rowsText(expected));
+    }
+}
+
+// run() answers the starter statement from the birthday ranges on the
+// engine's own today: the same rows as the statement run as it is (a doubled
+// blank makes it another text, which run() leaves to the engine).
+void TestReminders::ageBandsOfTheStarterStatement()
+{
+    OPEN_TEST_DATABASE(t);
+    const QDate today = engineToday(t);
+    QVERIFY(today.isValid());
+    QVERIFY(addAgeFixture(t, today));
+
+    const QString starter = starterStatement(t, "年龄段");
+    QString spaced = starter;
+    spaced.replace(QStringLiteral(" from t_employee"), QStringLiteral("  from t_employee"));
+    QVERIFY(spaced != starter);
+    QVERIFY(StatQuery::isStarterAgeBands(QStringLiteral("\n") + starter + QStringLiteral(" "), engine));
+    QVERIFY(!StatQuery::isStarterAgeBands(spaced, engine));
+    QVERIFY(!StatQuery::isStarterAgeBands(starter, engine == DbEngine::Sqlite ? DbEngine::PostgreSql : DbEngine::Sqlite));
+    QVERIFY(!StatQuery::isStarterAgeBands(starterStatement(t, "学历"), engine));
+
+    const auto [yearFrom, yearTo] = StatQuery::period(true, QDate(2020, 5, 5), false, {}, false, {});
+    const std::pair<QString, QString> periods[] = {{yearFrom, yearTo}, {NoDateText, OpenEndDateText},
+                                                   {NoDateText, QStringLiteral("2020-12-31")}};
+    for (const auto &[from, to] : periods) {
+        const StatQuery::Result expected = StatQuery::run(t.db(), spaced, from, to);
+        QVERIFY2(expected.ok(), qPrintable(expected.error));
+        QCOMPARE(expected.rows.size(), 6);
+        QCOMPARE(rowsText(StatQuery::run(t.db(), starter, from, to)), rowsText(expected));
+    }
+}
+
+// A version 9 database gains the birthday index through the upgrade.
+void TestReminders::ageBandIndexAfterUpgrade()
+{
+    OPEN_TEST_DATABASE(t);
+    const QString index = engine == DbEngine::Sqlite
+                              ? QStringLiteral("select count(*) from sqlite_master where type = 'index' and name = "
+                                               "'ix_employee_flag_birth_begin'")
+                              : QStringLiteral("select count(*) from pg_indexes where indexname = 'ix_employee_flag_birth_begin'");
+    QCOMPARE(t.scalar(index).toInt(), 1);
+    QVERIFY_SQL(t, QStringLiteral("drop index ix_employee_flag_birth_begin"));
+    QVERIFY_SQL(t, QStringLiteral("update cfg_schema set F_version = 9"));
+    QString why;
+    QVERIFY2(DatabaseCreator::upgrade(t.db(), 9, &why), qPrintable(why));
+    QCOMPARE(t.scalar(index).toInt(), 1);
+    QCOMPARE(DatabaseCreator::storedVersion(t.db()), Schema::CurrentVersion);
 }
 
 Q_DECLARE_METATYPE(StatQuery::Row)

@@ -13,6 +13,7 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 
 namespace {
@@ -78,6 +79,21 @@ QString talliedColumn(const QString &sql, DbEngine engine)
     return {};
 }
 
+// The labels that have a count, by count, then by the label's code points,
+// as both engines order a statistic's rows (grouping leaves out empty labels).
+QVector<StatQuery::Row> orderedRows(const QHash<QString, qint64> &counts)
+{
+    QVector<StatQuery::Row> rows;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > 0)
+            rows.append({it.key(), double(it.value())});
+    }
+    std::sort(rows.begin(), rows.end(), [](const StatQuery::Row &a, const StatQuery::Row &b) {
+        return a.num != b.num ? a.num > b.num : a.name.toUtf8() < b.name.toUtf8();
+    });
+    return rows;
+}
+
 // SQL's trim(): blanks only.
 QString trimBlanks(const QString &text)
 {
@@ -131,17 +147,227 @@ std::optional<QVector<StatQuery::Row>> fromTally(const QSqlDatabase &db, const Q
     if (unwritten > 0)
         counts[QStringLiteral("未填写")] += unwritten;
 
-    QVector<StatQuery::Row> rows;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-        rows.append({it.key(), double(it.value())});
-    // By count, then by the label's code points, as both engines order the statement.
-    std::sort(rows.begin(), rows.end(), [](const StatQuery::Row &a, const StatQuery::Row &b) {
-        return a.num != b.num ? a.num > b.num : a.name.toUtf8() < b.name.toUtf8();
-    });
-    return rows;
+    return orderedRows(counts);
+}
+
+// The starter 年龄段 statement's bands: those without a birthday (NULL or
+// the no-date value), then each band's lowest age, oldest first.
+const char *const NoBirthdayLabel = "未填写";
+constexpr int AgeBandFloors[] = {55, 45, 35, 25};
+const char *const AgeBandLabels[] = {"55岁及以上", "45-54岁", "35-44岁", "25-34岁", "25岁以下"};
+constexpr int BandCount = 1 + int(std::size(AgeBandLabels));   // with the unwritten band first
+
+// A period holding fewer working employees than this is read through the
+// hiring dates (each entry sorted into its band costs about four times a
+// birthday range's entry); a larger one through the birthday ranges.
+constexpr int ByHiringLimit = 50000;
+
+// The last birthday of someone at least `years` old on `today` by the
+// statement's rule, as a yyyy-MM-dd text: born in an earlier year, or in
+// that year on today's month and day or before. SQLite compares month-day
+// texts, so on 29 February the bound stays 29 February whatever the year;
+// PostgreSQL's age() makes a 29 February birthday count on 1 March, so in a
+// year without one the bound is 28 February (the same birthdays).
+QString ageBound(DbEngine engine, const QDate &today, int years)
+{
+    const int year = today.year() - years;
+    if (engine == DbEngine::Sqlite)
+        return QStringLiteral("%1-%2").arg(year, 4, 10, QChar(u'0')).arg(today.toString(QStringLiteral("MM-dd")));
+    QDate bound(year, today.month(), today.day());
+    if (!bound.isValid())
+        bound = QDate(year, 2, 28);
+    return bound.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+// "Today" as the statement takes it: the machine's local date on SQLite,
+// the session's current_date on PostgreSQL.
+QDate engineToday(const QSqlDatabase &db, DbEngine engine)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.exec(engine == DbEngine::Sqlite ? QStringLiteral("select date('now','localtime')")
+                                           : QStringLiteral("select current_date"))
+        || !q.next())
+        return {};
+    const QVariant v = q.value(0);
+    return v.typeId() == QMetaType::QDate ? v.toDate() : QDate::fromString(v.toString(), QStringLiteral("yyyy-MM-dd"));
+}
+
+// Whether the period holds fewer than ByHiringLimit working employees; reads
+// at most that many entries of the (F_useFlag, F_beginDate, ...) index.
+std::optional<bool> shortPeriod(const QSqlDatabase &db, const QString &fromText, const QString &toText)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.prepare(QStringLiteral("select count(*) from (select 1 from t_Employee where F_useFlag = false"
+                                  " and F_beginDate >= ? and F_beginDate <= ? limit %1) s")
+                       .arg(ByHiringLimit)))
+        return std::nullopt;
+    q.addBindValue(fromText);
+    q.addBindValue(toText);
+    if (!q.exec() || !q.next())
+        return std::nullopt;
+    return q.value(0).toLongLong() < ByHiringLimit;
+}
+
+// Each band's lower birthday bound (exclusive) and upper bound (inclusive),
+// oldest band first; nobody born before the first real date is in a band.
+// The youngest band has no upper bound.
+QVector<std::pair<QString, QString>> bandRanges(DbEngine engine, const QDate &today)
+{
+    const QString beforeFirst = QDate::fromString(FirstRealDateText, QStringLiteral("yyyy-MM-dd"))
+                                    .addDays(-1)
+                                    .toString(QStringLiteral("yyyy-MM-dd"));
+    QVector<std::pair<QString, QString>> ranges;
+    QString lower = beforeFirst;
+    for (int years : AgeBandFloors) {
+        const QString upper = std::max(ageBound(engine, today, years), beforeFirst);
+        ranges.append({lower, upper});
+        lower = upper;
+    }
+    ranges.append({lower, QString()});
+    return ranges;
+}
+
+// Each band's working employees hired on a date that meets one of `parts`
+// (conditions on F_beginDate with '?' for the values in `values`, one list
+// per part), unwritten first: one pass over each part's entries of the
+// (F_useFlag, F_beginDate, F_birthDay) index, counting who was born on or
+// before each band's upper bound.
+std::optional<QVector<qint64>> countByHiring(const QSqlDatabase &db, DbEngine engine, const QStringList &parts,
+                                             const QList<QStringList> &values, const QDate &today)
+{
+    const QVector<std::pair<QString, QString>> ranges = bandRanges(engine, today);
+    QString counts = QStringLiteral("select count(*), count(F_birthDay), count(*) filter (where F_birthDay <= ?)");
+    for (qsizetype i = 0; i + 1 < ranges.size(); ++i)
+        counts += QStringLiteral(", count(*) filter (where F_birthDay <= ?)");
+    counts += QStringLiteral(" from t_Employee where F_useFlag = false and ");
+    QStringList selects;
+    for (const QString &part : parts)
+        selects << counts + part;
+
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.prepare(selects.join(QStringLiteral(" union all "))))
+        return std::nullopt;
+    for (qsizetype p = 0; p < parts.size(); ++p) {
+        q.addBindValue(ranges.first().first);   // born before the first real date
+        for (qsizetype i = 0; i + 1 < ranges.size(); ++i)
+            q.addBindValue(ranges.at(i).second);
+        for (const QString &value : values.value(p))
+            q.addBindValue(value);
+    }
+    if (!q.exec())
+        return std::nullopt;
+    QVector<qint64> bands(int(ranges.size()) + 1, 0);
+    int rows = 0;
+    while (q.next()) {
+        ++rows;
+        const qint64 all = q.value(0).toLongLong();
+        const qint64 known = q.value(1).toLongLong();
+        qint64 before = q.value(2).toLongLong();
+        bands[0] += all - known + before;
+        for (int i = 0; i + 1 < int(ranges.size()); ++i) {
+            const qint64 upTo = q.value(3 + i).toLongLong();
+            bands[i + 1] += upTo - before;
+            before = upTo;
+        }
+        bands[int(ranges.size())] += known - before;
+    }
+    if (rows != parts.size())
+        return std::nullopt;
+    return bands;
+}
+
+// Each band's working employees hired in the period, unwritten first: every
+// working employee's band as one birthday range each (nothing read but the
+// count's index entries), less the bands of those hired outside the period
+// or never (nobody, as a rule, over every date).
+std::optional<QVector<qint64>> countByBirthday(const QSqlDatabase &db, DbEngine engine, const QString &fromText,
+                                               const QString &toText, const QDate &today)
+{
+    const QString count = QStringLiteral("(select count(*) from t_Employee where F_useFlag = false and %1)");
+    QStringList counts{count.arg(QStringLiteral("F_birthDay is null")),
+                       count.arg(QStringLiteral("F_birthDay < '%1'").arg(FirstRealDateText))};
+    const QVector<std::pair<QString, QString>> ranges = bandRanges(engine, today);
+    for (const auto &[lower, upper] : ranges)
+        counts << count.arg(upper.isEmpty() ? QStringLiteral("F_birthDay > ?") : QStringLiteral("F_birthDay > ? and F_birthDay <= ?"));
+
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.prepare(QStringLiteral("select ") + counts.join(QStringLiteral(", "))))
+        return std::nullopt;
+    for (const auto &[lower, upper] : ranges) {
+        q.addBindValue(lower);
+        if (!upper.isEmpty())
+            q.addBindValue(upper);
+    }
+    if (!q.exec() || !q.next())
+        return std::nullopt;
+    QVector<qint64> bands{q.value(0).toLongLong() + q.value(1).toLongLong()};
+    for (int i = 0; i < ranges.size(); ++i)
+        bands.append(q.value(2 + i).toLongLong());
+    q.finish();
+
+    const std::optional<QVector<qint64>> outside = countByHiring(
+        db, engine, {QStringLiteral("F_beginDate is null"), QStringLiteral("F_beginDate < ?"), QStringLiteral("F_beginDate > ?")},
+        {{}, {fromText}, {toText}}, today);
+    if (!outside || outside->size() != bands.size())
+        return std::nullopt;
+    for (int i = 0; i < bands.size(); ++i)
+        bands[i] -= outside->at(i);
+    return bands;
 }
 
 } // namespace
+
+bool StatQuery::isStarterAgeBands(const QString &sql, DbEngine engine)
+{
+    for (const StatSeed &seed : StarterStatistics()) {
+        if (QString::fromUtf8(seed.name) == QStringLiteral("年龄段"))
+            return sql.trimmed() == QString::fromUtf8(engine == DbEngine::Sqlite ? seed.sqlite : seed.postgres);
+    }
+    return false;
+}
+
+std::optional<QVector<StatQuery::Row>> StatQuery::ageBands(const QSqlDatabase &db, const QString &fromText,
+                                                           const QString &toText, AgeWalk walk, const QDate &today)
+{
+    const DbEngine engine = SqlDialect::of(db).engine();
+    // The counts come from several statements: one snapshot for all of them,
+    // so that a save in between cannot make a band's count wrong (the
+    // statement reads one snapshot too), and one current_date.
+    QSqlDatabase conn = db;
+    if (!conn.transaction())
+        return std::nullopt;
+    QSqlQuery snapshot(db);
+    if (engine == DbEngine::PostgreSql
+        && !snapshot.exec(QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ, READ ONLY"))) {
+        conn.rollback();
+        return std::nullopt;
+    }
+    std::optional<QVector<qint64>> bands;
+    const QDate day = today.isValid() ? today : engineToday(db, engine);
+    if (day.isValid()) {
+        std::optional<bool> isShort = false;
+        if (walk == AgeWalk::Auto && (fromText != NoDateText || toText != OpenEndDateText))
+            isShort = shortPeriod(db, fromText, toText);
+        if (walk == AgeWalk::Auto && isShort)
+            walk = *isShort ? AgeWalk::ByHiring : AgeWalk::ByBirthday;
+        if (walk == AgeWalk::ByHiring)
+            bands = countByHiring(db, engine, {QStringLiteral("F_beginDate >= ? and F_beginDate <= ?")}, {{fromText, toText}}, day);
+        else if (walk == AgeWalk::ByBirthday)
+            bands = countByBirthday(db, engine, fromText, toText, day);
+    }
+    conn.rollback();   // nothing was written
+    if (!bands || bands->size() != BandCount)
+        return std::nullopt;
+    QHash<QString, qint64> counts;
+    counts.insert(QString::fromUtf8(NoBirthdayLabel), bands->at(0));
+    for (int i = 1; i < BandCount; ++i)
+        counts.insert(QString::fromUtf8(AgeBandLabels[i - 1]), bands->at(i));
+    return orderedRows(counts);
+}
 
 std::pair<QString, QString> StatQuery::period(bool thisYear, const QDate &today, bool fromTicked, const QDate &from,
                                               bool toTicked, const QDate &to)
@@ -203,6 +429,15 @@ StatQuery::Result StatQuery::run(const QSqlDatabase &db, const QString &sql, con
                 result.rows = *rows;
                 return result;
             }
+        }
+    }
+
+    // The starter age bands: range counts of birthdays instead of each
+    // working employee's age worked out row by row.
+    if (isStarterAgeBands(sql, SqlDialect::of(db).engine())) {
+        if (std::optional<QVector<Row>> rows = ageBands(db, fromText, toText)) {
+            result.rows = *rows;
+            return result;
         }
     }
 

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "db/sqldialect.h"
+
 #include <QDate>
 #include <QSqlDatabase>
 #include <QString>
 #include <QVector>
+
+#include <optional>
 
 // One statistic of the chart window: a statement kept in cfg_stat, run with
 // the period's two texts as :fromDate and :toDate. The stored text is only
@@ -46,6 +50,23 @@ public:
 
     // Runs the statement read-only and returns its F_name / F_num rows in order.
     static Result run(const QSqlDatabase &db, const QString &sql, const QString &fromText, const QString &toText);
+
+    // True when the text is the starter 年龄段 statement of the engine word
+    // for word; run() then counts the bands from birthday ranges instead.
+    static bool isStarterAgeBands(const QString &sql, DbEngine engine);
+
+    // How the age bands reach the working employees hired in the period:
+    // ByBirthday counts each band's birthday range over every working
+    // employee (little work per index entry) and takes away those hired
+    // outside the period; ByHiring reads the period's index entries once and
+    // sorts each birthday into its band (more work per entry, so it pays for
+    // a short period only); Auto picks by the period's size.
+    enum class AgeWalk { Auto, ByBirthday, ByHiring };
+    // The rows the starter 年龄段 statement gives for the period, as of
+    // today: the engine's current date when today is null (as the statement
+    // takes it). Nothing when the engine fails.
+    static std::optional<QVector<Row>> ageBands(const QSqlDatabase &db, const QString &fromText, const QString &toText,
+                                                AgeWalk walk = AgeWalk::Auto, const QDate &today = QDate());
 
     // The user's message for a result that is not Ok.
     static QString failureText(const QString &statName, const Result &result);
