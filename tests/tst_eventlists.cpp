@@ -1,6 +1,7 @@
 // The statements of the eight event management windows and the saving of
 // event records, run on both engines against a small fixture.
 #include "base/nodate.h"
+#include "db/databasecreator.h"
 #include "db/writetransaction.h"
 #include "events/eventlistquery.h"
 #include "events/eventmember.h"
@@ -195,6 +196,10 @@ private slots:
     void rowNotNameDecides();
     void emptyPeriodText_data();
     void emptyPeriodText();
+    void employeeByCode_data();
+    void employeeByCode();
+    void codeIndexServesTheMatch_data() { TestDatabase::addEngineColumn(); TestDatabase::addEngineRows(); }
+    void codeIndexServesTheMatch();
 };
 
 void TestEventLists::composition_data()
@@ -638,6 +643,164 @@ void TestEventLists::emptyPeriodText()
     const EventMember *m = EventMembers::find(member);
     QVERIFY(m);
     QCOMPARE(EventListQuery::emptyPeriodText(*m, filter, march(20)), expected);
+}
+
+namespace {
+
+// Records whose employee is found by code in every way a site's data can
+// hold it; each contract and its transfer twin carry the same employee id
+// and code. Employees: 1 E100, 2 e200, 4 E400, 6 and 7 both E600, 8 E800
+// (once E799), 9 ÄB9 working; 3 E300 and 5 E400 resigned.
+bool loadCodeFixture(const TestDatabase &t)
+{
+    struct Emp { int id; const char *code; bool resigned; };
+    const Emp emps[] = {{1, "E100", false}, {2, "e200", false}, {3, "E300", true}, {4, "E400", false},
+                        {5, "E400", true},  {6, "E600", false}, {7, "E600", false}, {8, "E800", false},
+                        {9, "ÄB9", false}};
+    for (const Emp &e : emps) {
+        if (!insert(t, QStringLiteral("t_Employee"),
+                    {{"F_ID", e.id}, {"F_code", QString::fromUtf8(e.code)}, {"F_name", QStringLiteral("某人")},
+                     {"F_useFlag", e.resigned}}))
+            return false;
+    }
+    const QVariant noId(QMetaType(QMetaType::Int));
+    struct Rec { QVariant emp; const char *code; };
+    const Rec recs[] = {
+        {1, "E100"},      // 1: id and code agree
+        {2, "E200"},      // 2: the code in other letter case
+        {3, "E300"},      // 3: a resigned employee
+        {noId, "E100"},   // 4: no employee id
+        {999, "e100"},    // 5: an id of no employee
+        {3, "E100"},      // 6: the id of a resigned employee, the code of a working one
+        {1, "E300"},      // 7: a working employee's id, a resigned one's code
+        {5, "E400"},      // 8: a code held by a resigned and a working employee
+        {6, "E600"},      // 9: a code held by two working employees
+        {8, "E799"},      // 10: the code before the employee was renamed
+        {9, "äb9"},       // 11: a letter outside ASCII in other case
+        {noId, nullptr},  // 12: no code at all
+        {1, "E100 "},     // 13: a trailing blank
+    };
+    int n = 0;
+    for (const Rec &r : recs) {
+        ++n;
+        const QVariant code = r.code ? QVariant(QString::fromUtf8(r.code)) : QVariant(QMetaType(QMetaType::QString));
+        if (!insert(t, QStringLiteral("t_HTrec"),
+                    {{"F_empID", r.emp}, {"F_code", code}, {"F_HTdate", march(5)},
+                     {"F_HTtype", QStringLiteral("T%1").arg(n, 2, 10, QLatin1Char('0'))}})
+            || !insert(t, QStringLiteral("t_DDrec"), {{"F_empID", r.emp}, {"F_code", code}, {"F_DDdate", march(5)}}))
+            return false;
+    }
+    return true;
+}
+
+// The records as matching by code has always shown them: the engine's own
+// case-insensitive equality of the stored codes, probed record by record.
+QString referenceIds(const QString &table, const char *flag)
+{
+    return QStringLiteral("select r.F_ID from %1 r where exists (select 1 from t_Employee E where E.F_code = r.F_code "
+                          "and E.F_useFlag <> %2) order by r.F_ID")
+        .arg(table, QLatin1String(flag));
+}
+
+} // namespace
+
+void TestEventLists::employeeByCode_data()
+{
+    QTest::addColumn<DbEngine>("engine");
+    QTest::addColumn<QString>("member");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QStringList>("ascii");   // the rows both engines agree on: record 11 aside
+    TestDatabase::forEachEngine([&](const QString &label, DbEngine engine) {
+        const QByteArray tag = label.toLatin1();
+        const QStringList working = {"1", "2", "4", "5", "6", "8", "9"};
+        QTest::addRow("%s contracts", tag.constData()) << engine << QStringLiteral("HT") << 0 << working;
+        QTest::addRow("%s transfers of working", tag.constData()) << engine << QStringLiteral("DD") << 0 << working;
+        QTest::addRow("%s transfers of resigned", tag.constData())
+            << engine << QStringLiteral("DD") << 1 << QStringList{"3", "7", "8"};
+    });
+}
+
+// Matching a record's employee by code gives the rows it always gave, on
+// both engines, whatever the record's employee id says: renamed codes, ids
+// missing, stale or of another employee, codes in other letter case, codes
+// held twice or by a resigned employee too.
+void TestEventLists::employeeByCode()
+{
+    QFETCH(QString, member);
+    QFETCH(int, status);
+    QFETCH(QStringList, ascii);
+    OPEN_TEST_DATABASE(t);
+    QVERIFY(loadCodeFixture(t));
+    const EventMember &m = *EventMembers::find(member);
+    Filter f;
+    f.toTicked = true;
+    f.to = march(31);
+    f.status = status;
+    const QStringList reference = t.column(referenceIds(m.table, status == 1 ? "false" : "true"));
+    const QStringList listed = ids(EventListQuery::compose(t.dialect(), m, f));
+    QCOMPARE(listed, reference);
+    // Record 11 is found where the engine folds the case of 'Ä' (citext does,
+    // SQLite's NOCASE does not); the reference says which.
+    QStringList withoutEleven = listed;
+    withoutEleven.removeAll(QStringLiteral("11"));
+    QCOMPARE(withoutEleven, ascii);
+
+    if (m.listTypes.isEmpty())
+        return;
+    // The value list beside the contracts names the types of exactly those records.
+    QStringList types;
+    for (const QString &id : reference)
+        types << QStringLiteral("T%1").arg(id.toInt(), 2, 10, QLatin1Char('0'));
+    types.sort();
+    QCOMPARE(t.column(EventListQuery::valueListSql(t.dialect(), m, 0)), types);
+    QCOMPARE(t.column(EventListQuery::valueListSql(m, 0)), types);
+}
+
+// On PostgreSQL the match by code must read the lower-case code index: an
+// expression that drifts from the index's leaves every record to a citext
+// probe again. A version 9 database gains the indexes through the upgrade.
+void TestEventLists::codeIndexServesTheMatch()
+{
+    OPEN_TEST_DATABASE(t);
+    const QStringList names = {"ix_employee_code_lower", "ix_htrec_date_emp", "ix_ddrec_date_emp", "ix_qcrec_date_emp"};
+    const QString listed = QStringLiteral("'") + names.join(QStringLiteral("','")) + u'\'';
+    const QString count = engine == DbEngine::Sqlite
+                              ? QStringLiteral("select count(*) from sqlite_master where type = 'index' and name in (%1)")
+                                    .arg(listed)
+                              : QStringLiteral("select count(*) from pg_indexes where indexname in (%1)").arg(listed);
+    const int expected = engine == DbEngine::PostgreSql ? int(names.size()) : 0;
+    QCOMPARE(t.scalar(count).toInt(), expected);
+    if (engine == DbEngine::Sqlite)
+        return;
+
+    for (const QString &name : names)
+        QVERIFY_SQL(t, QStringLiteral("drop index %1").arg(name));
+    QVERIFY_SQL(t, QStringLiteral("update cfg_schema set F_version = 9"));
+    QString why;
+    QVERIFY2(DatabaseCreator::upgrade(t.db(), 9, &why), qPrintable(why));
+    QCOMPARE(t.scalar(count).toInt(), expected);
+
+    QVERIFY(loadCodeFixture(t));
+    Filter f;
+    f.toTicked = true;
+    f.to = march(31);
+    const ListQuery q = EventListQuery::compose(t.dialect(), *EventMembers::find(QStringLiteral("HT")), f);
+    // A few rows would be hashed: ask for the probe a million employees get.
+    QVERIFY_SQL(t, QStringLiteral("analyze t_Employee"));
+    for (const char *path : {"seqscan", "bitmapscan", "material", "hashjoin", "mergejoin"})
+        QVERIFY_SQL(t, QStringLiteral("set enable_%1 = off").arg(QLatin1String(path)));
+    // EXPLAIN cannot be prepared: the one bound value, a date, goes in as a literal.
+    QString sql = QStringLiteral("explain ") + q.countStatement();
+    QCOMPARE(q.values.size(), 1);
+    sql.replace(q.values.firstKey(), u'\'' + q.values.first().toDate().toString(Qt::ISODate) + u'\'');
+    QSqlQuery plan(t.db());
+    QVERIFY2(plan.exec(sql), qPrintable(plan.lastError().text()));
+    QStringList lines;
+    while (plan.next())
+        lines << plan.value(0).toString();
+    plan.finish();
+    QVERIFY_SQL(t, QStringLiteral("reset all"));
+    QVERIFY2(lines.join(u'\n').contains(QStringLiteral("ix_employee_code_lower")), qPrintable(lines.join(u'\n')));
 }
 
 QTEST_GUILESS_MAIN(TestEventLists)

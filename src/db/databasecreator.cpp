@@ -176,10 +176,20 @@ QStringList engineIndexes(DbEngine engine)
     // A click on the name's title sorts the working employees by name, empty
     // names first as on SQLite: in this order the first page comes off the
     // index, not from a sort of every working employee (200 ms at 100,000).
+    // An event list matches its records' employees by code through the
+    // lower-case code in the "C" collation (citext's equality compared as
+    // bytes); the original code rides along so that the probe reads the index alone.
+    // The query lists join a period's records to the name keys from the
+    // period's date and employee alone, not from the wide records.
     return {QStringLiteral("create index if not exists ix_employee_dept_lower on t_Employee "
                            "(lower(F_dept::text) text_pattern_ops, F_useFlag)"),
             QStringLiteral("create index if not exists ix_employee_useflag_name_first on t_Employee "
-                           "(F_useFlag, F_name nulls first, F_ID)")};
+                           "(F_useFlag, F_name nulls first, F_ID)"),
+            QStringLiteral("create index if not exists ix_employee_code_lower on t_Employee "
+                           "((lower(F_code::text) collate \"C\"), F_useFlag) include (F_code)"),
+            QStringLiteral("create index if not exists ix_htrec_date_emp on t_HTrec (F_HTdate, F_empID)"),
+            QStringLiteral("create index if not exists ix_ddrec_date_emp on t_DDrec (F_DDdate, F_empID)"),
+            QStringLiteral("create index if not exists ix_qcrec_date_emp on t_QCrec (F_QCdate, F_empID)")};
 }
 
 } // namespace DatabaseCreator

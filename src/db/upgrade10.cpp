@@ -1,5 +1,7 @@
 #include "db/upgradesteps.h"
 
+#include "db/databasecreator.h"
+#include "db/sqldialect.h"
 #include "db/writetransaction.h"
 
 #include <QString>
@@ -18,6 +20,12 @@ bool addAgeIndexes(WriteTransaction &tx)
 // Indexes of the query lists and the list beside a department.
 bool addQueryIndexes(WriteTransaction &tx)
 {
+    // PostgreSQL's own indexes (DatabaseCreator::engineIndexes) gained the
+    // event lists' code key and the query lists' date-and-employee indexes.
+    for (const QString &sql : DatabaseCreator::engineIndexes(SqlDialect::of(tx.database()).engine())) {
+        if (!tx.exec(sql))
+            return false;
+    }
     Q_UNUSED(tx);
     return true;
 }

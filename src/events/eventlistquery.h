@@ -28,7 +28,10 @@ struct Filter {
 // The dialect is that of the connection the list is read on.
 ListQuery compose(const SqlDialect &dialect, const EventMember &member, const Filter &filter);
 
-// The distinct values of a list type, among records of working employees, in order.
+// The distinct values of a list type, among records of working employees, in
+// order. The dialect is that of the connection the list is read on; without
+// it, the statement both engines accept.
+QString valueListSql(const SqlDialect &dialect, const EventMember &member, int listType);
 QString valueListSql(const EventMember &member, int listType);
 
 // What an empty list says about its dates, so that nobody takes a quiet month

@@ -405,7 +405,7 @@ void EventManWindow::FillValueList(int listType)
     if (!m_dm)
         return;
     QSqlQuery q(m_dm->ADOcnn());
-    if (m_dm->OpenQuery(q, EventListQuery::valueListSql(m_member, listType))) {
+    if (m_dm->OpenQuery(q, EventListQuery::valueListSql(SqlDialect::of(m_dm->ADOcnn()), m_member, listType))) {
         while (q.next())
             vleList->addValue(q.value(0).toString());
     }
