@@ -5,6 +5,8 @@
 #include "base/apppaths.h"
 #include "base/globals.h"
 #include "base/nodate.h"
+#include "db/databasecreator.h"
+#include "db/schema.h"
 #include "db/sqldialect.h"
 #include "db/tdmdata.h"
 #include "db/writetransaction.h"
@@ -250,6 +252,10 @@ private slots:
     void employeeListsTakeTheirRow_data();
     void employeeListsTakeTheirRow();
     void unpickedBoundsLeaveTheDateIndexOut();
+    void detailPagesInCodeOrder_data();
+    void detailPagesInCodeOrder();
+    void detailIndexesAfterUpgrade_data() { TestDatabase::addEngineColumn(); TestDatabase::addEngineRows(); }
+    void detailIndexesAfterUpgrade();
 };
 
 void TestQueries::statements_data()
@@ -1093,6 +1099,146 @@ void TestQueries::unpickedBoundsLeaveTheDateIndexOut()
     // PostgreSQL has no unary plus for dates, and its planner reads the bounds' share itself.
     const ListQuery pg = QueryStatement::compose(SqlDialect::forEngine(DbEngine::PostgreSql), hired, history());
     QVERIFY2(!pg.where.contains(u'+'), qPrintable(pg.where));
+}
+
+namespace {
+
+// The shared fixture and more records: an employee's second record, records
+// of a resigned employee and of one who is gone, records without a date or
+// with the no-date value, and two employees whose codes differ only in case
+// (equal in the list's order, so their records follow the record key).
+bool loadDetailFixture(const TestDatabase &t)
+{
+    if (!loadFixture(t))
+        return false;
+    for (const auto &[code, hired] : {std::pair{"k1", QDate(2026, 1, 10)}, std::pair{"K1", QDate(2019, 1, 1)}}) {
+        if (!insert(t, QStringLiteral("t_Employee"),
+                    {{QStringLiteral("F_code"), text(code)}, {QStringLiteral("F_name"), text(code)},
+                     {QStringLiteral("F_useFlag"), false}, {QStringLiteral("F_beginDate"), hired}}))
+            return false;
+    }
+    const qint64 e0101 = idOf(t, "0101"), e0102 = idOf(t, "0102"), e0202 = idOf(t, "0202"), e0301 = idOf(t, "0301"),
+                 lower = t.scalar(QStringLiteral("select F_ID from t_Employee where F_code = 'k1' and F_beginDate > '2020-01-01'")).toLongLong(),
+                 upper = t.scalar(QStringLiteral("select F_ID from t_Employee where F_code = 'K1' and F_beginDate < '2020-01-01'")).toLongLong();
+    const qint64 gone = 9999;
+    const auto rec = [&](const char *table, qint64 emp, const char *dateColumn, const QVariant &date) {
+        QVariantMap row{{QStringLiteral("F_empID"), emp}};
+        if (dateColumn)
+            row.insert(QString::fromLatin1(dateColumn), date);
+        return insert(t, QString::fromLatin1(table), row);
+    };
+    return lower > 0 && upper > 0
+           // work history: the lower-case code's record before the upper-case one's
+           && rec("t_gongzuoJL", e0202, nullptr, {}) && rec("t_gongzuoJL", gone, nullptr, {})
+           && rec("t_gongzuoJL", lower, nullptr, {}) && rec("t_gongzuoJL", upper, nullptr, {})
+           && rec("t_gongzuoJL", e0101, nullptr, {})
+           && rec("t_PXrec", e0102, nullptr, {}) && rec("t_PXrec", e0202, nullptr, {}) && rec("t_PXrec", gone, nullptr, {})
+           && rec("t_PXrec", upper, nullptr, {})
+           && rec("t_KHrec", e0202, "F_KHdate", QDate(2026, 3, 3)) && rec("t_KHrec", gone, "F_KHdate", QDate(2026, 3, 3))
+           && rec("t_KHrec", lower, "F_KHdate", QVariant()) && rec("t_KHrec", upper, "F_KHdate", QDate(2026, 5, 5))
+           && rec("t_KHrec", e0101, "F_KHdate", QDate(2026, 4, 4))
+           && rec("t_TXrec", e0301, "F_TXdate", QDate(2026, 1, 1)) && rec("t_TXrec", e0202, "F_TXdate", QDate(2026, 1, 1))
+           && rec("t_TXrec", gone, "F_TXdate", QDate(2026, 1, 1)) && rec("t_TXrec", e0102, "F_TXdate", NoDate)
+           && rec("t_TXrec", lower, "F_TXdate", QDate(2025, 12, 31));
+}
+
+QStringList planSteps(const TestDatabase &t, const QString &sql, const QVariantMap &values)
+{
+    QSqlQuery p(t.db());
+    if (!p.prepare(QStringLiteral("explain query plan ") + sql))
+        return {p.lastError().text()};
+    BindValues(p, values);
+    QStringList steps;
+    if (p.exec()) {
+        while (p.next())
+            steps << p.value(3).toString();
+    }
+    return steps;
+}
+
+} // namespace
+
+void TestQueries::detailPagesInCodeOrder_data()
+{
+    QTest::addColumn<DbEngine>("engine");
+    QTest::addColumn<QString>("member");
+    QTest::addColumn<QueryConditions>("conditions");
+    QTest::addColumn<QStringList>("expected");
+    TestDatabase::forEachEngine([&](const QString &label, DbEngine engine) {
+        const QByteArray labelText = label.toLatin1();
+        const auto row = [&](const char *member, const char *name, const QueryConditions &c, const QStringList &expected) {
+            QTest::addRow("%s %s %s", labelText.constData(), member, name) << engine << QString::fromLatin1(member) << c << expected;
+        };
+        // Hiring dates: 0101 2026, 0102 2020-01-01, 0201 none, 0301 the no-date value, k1 2026, K1 2019.
+        row("page1", "this year", thisYear(), {"0101", "0101", "k1"});
+        row("page1", "history, open", history(), {"0101", "0101", "0102", "0301", "k1", "K1"});
+        row("page1", "history from", history(QDate(2020, 1, 1)), {"0101", "0101", "0102", "k1"});
+        row("page1", "history to", history({}, QDate(2019, 12, 31)), {"0301", "K1"});
+        row("page1", "a field filled", with(history(), "edtCode1", QStringLiteral("k")), {"k1", "K1"});
+        row("page2", "this year, none", thisYear(), {});
+        row("page2", "history, open", history(), {"0102", "K1"});
+        // Appraisal dates: 0101 no-date and 2026-04-04, 0102 2026-02-02, 0201 3001, k1 none, K1 2026-05-05.
+        row("page3", "this year", thisYear(), {"0101", "0102", "K1"});
+        row("page3", "history, open", history(), {"0101", "0101", "0102", "K1"});
+        row("page3", "history to", history({}, QDate(2026, 3, 1)), {"0101", "0102"});
+        row("page3", "history from", history(QDate(2026, 3, 1)), {"0101", "K1"});
+        // Adjustments: 0301 2026-01-01, 0102 the no-date value, k1 2025-12-31.
+        row("page4", "this year", thisYear(), {"0301"});
+        row("page4", "history, open", history(), {"0102", "0301", "k1"});
+        row("page4", "history from", history(QDate(2025, 12, 31)), {"0301", "k1"});
+    });
+}
+
+// With nothing filled in, SQLite reads a detail page from the working
+// employees in code order: the same rows in the same order as the records'
+// own join (resigned and missing employees, dates outside the bounds and
+// NULL dates left out; equal codes by record key), the same count, and
+// neither a sort of every record nor a record's row read for the count.
+void TestQueries::detailPagesInCodeOrder()
+{
+    QFETCH(QString, member);
+    QFETCH(QueryConditions, conditions);
+    QFETCH(QStringList, expected);
+    OPEN_TEST_DATABASE(t);
+    QVERIFY(loadDetailFixture(t));
+    QVERIFY_SQL(t, QStringLiteral("analyze"));
+    const QueryLists::Member &m = memberNamed(member);
+    const ListQuery q = QueryStatement::compose(t.dialect(), m, conditions);
+    QCOMPARE(codes(q), expected);
+    ListQuery records = q;
+    records.from = m.from;
+    records.countText.clear();
+    QCOMPARE(codes(records), expected);
+
+    const bool filled = !conditions.texts.isEmpty();
+    QCOMPARE(q.from == m.codeOrderFrom, engine == DbEngine::Sqlite && !filled);
+    if (q.from != m.codeOrderFrom)
+        return;
+    const QStringList page = planSteps(t, q.selectText() + QStringLiteral(" order by ") + q.baseOrder + QStringLiteral(", ") + q.key
+                                              + QStringLiteral(" limit 256"), q.values);
+    QVERIFY2(page.join(u';').contains(QStringLiteral("ix_employee_flag_code_begin")), qPrintable(page.join(u';')));
+    QVERIFY2(!page.contains(QStringLiteral("USE TEMP B-TREE FOR ORDER BY")), qPrintable(page.join(u';')));
+    const QStringList count = planSteps(t, q.countStatement(), q.values);
+    for (const QString &step : count)
+        QVERIFY2(step.contains(QStringLiteral("COVERING INDEX")) || step.contains(QStringLiteral("BLOOM")), qPrintable(count.join(u';')));
+}
+
+// A version 9 database gains the detail statistics' and the chart's indexes through the upgrade.
+void TestQueries::detailIndexesAfterUpgrade()
+{
+    OPEN_TEST_DATABASE(t);
+    const QStringList names{"ix_employee_flag_code_begin", "ix_employee_flag_begin_xueli", "ix_khrec_emp_date", "ix_txrec_emp_date"};
+    const QString count = (engine == DbEngine::Sqlite ? QStringLiteral("select count(*) from sqlite_master where type = 'index' and name in ")
+                                                      : QStringLiteral("select count(*) from pg_indexes where indexname in "))
+                          + QStringLiteral("('%1')").arg(names.join(QStringLiteral("','")));
+    QCOMPARE(t.scalar(count).toInt(), names.size());
+    for (const QString &name : names)
+        QVERIFY_SQL(t, QStringLiteral("drop index ") + name);
+    QVERIFY_SQL(t, QStringLiteral("update cfg_schema set F_version = 9"));
+    QString why;
+    QVERIFY2(DatabaseCreator::upgrade(t.db(), 9, &why), qPrintable(why));
+    QCOMPARE(t.scalar(count).toInt(), names.size());
+    QCOMPARE(DatabaseCreator::storedVersion(t.db()), Schema::CurrentVersion);
 }
 
 QTEST_MAIN(TestQueries)

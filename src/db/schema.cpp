@@ -79,6 +79,10 @@ const QVector<TableDef> &tables()
             {QStringLiteral("ix_employee_dept_useflag"), {QStringLiteral("F_dept"), QStringLiteral("F_useFlag")}},
             {QStringLiteral("ix_employee_useflag"), {QStringLiteral("F_useFlag")}},
             {QStringLiteral("ix_employee_code_useflag"), {QStringLiteral("F_code"), QStringLiteral("F_useFlag")}},
+            // The detail statistics walk the working employees in code order, hiring date at hand.
+            {QStringLiteral("ix_employee_flag_code_begin"), {QStringLiteral("F_useFlag"), QStringLiteral("F_code"), QStringLiteral("F_beginDate")}},
+            // The chart's 学历 over a period reads the working employees hired in it from this index alone.
+            {QStringLiteral("ix_employee_flag_begin_xueli"), {QStringLiteral("F_useFlag"), QStringLiteral("F_beginDate"), QStringLiteral("F_xueli")}},
             {QStringLiteral("ix_employee_useflag_name"), {QStringLiteral("F_useFlag"), QStringLiteral("F_name")}},
             {QStringLiteral("ix_employee_birthday"), {QStringLiteral("F_birthDay")}},
             {QStringLiteral("ix_employee_begindate"), {QStringLiteral("F_beginDate")}},
@@ -191,6 +195,8 @@ const QVector<TableDef> &tables()
             {QStringLiteral("ix_khrec_emp"), {QStringLiteral("F_empID")}},
             {QStringLiteral("ix_khrec_code"), {QStringLiteral("F_code")}},
             {QStringLiteral("ix_khrec_date"), {QStringLiteral("F_KHdate")}},
+            // An employee's appraisals in a period, and their count, without reading the records.
+            {QStringLiteral("ix_khrec_emp_date"), {QStringLiteral("F_empID"), QStringLiteral("F_KHdate")}},
          }},
         {QStringLiteral("t_HTrec"),
          {
@@ -241,6 +247,8 @@ const QVector<TableDef> &tables()
             {QStringLiteral("ix_txrec_emp"), {QStringLiteral("F_empID")}},
             {QStringLiteral("ix_txrec_code"), {QStringLiteral("F_code")}},
             {QStringLiteral("ix_txrec_date"), {QStringLiteral("F_TXdate")}},
+            // An employee's salary adjustments in a period, and their count, without reading the records.
+            {QStringLiteral("ix_txrec_emp_date"), {QStringLiteral("F_empID"), QStringLiteral("F_TXdate")}},
          }},
         {QStringLiteral("t_QCrec"),
          {

@@ -26,6 +26,17 @@ bool addQueryIndexes(WriteTransaction &tx)
         if (!tx.exec(sql))
             return false;
     }
+    // The detail statistics walk the working employees in code order and
+    // count appraisals and salary adjustments from their employee and date
+    // alone; the chart's 学历 over a period reads one index range (as in
+    // Schema::tables()).
+    for (const char *sql : {"create index if not exists ix_employee_flag_code_begin on t_Employee (F_useFlag,F_code,F_beginDate)",
+                            "create index if not exists ix_employee_flag_begin_xueli on t_Employee (F_useFlag,F_beginDate,F_xueli)",
+                            "create index if not exists ix_khrec_emp_date on t_KHrec (F_empID,F_KHdate)",
+                            "create index if not exists ix_txrec_emp_date on t_TXrec (F_empID,F_TXdate)"}) {
+        if (!tx.exec(QString::fromLatin1(sql)))
+            return false;
+    }
     Q_UNUSED(tx);
     return true;
 }

@@ -128,6 +128,16 @@ QString eventFrom(const char *table, const char *alias)
 
 const QString WorkingOnly = QStringLiteral(" where (e.F_useFlag = false) ");
 
+// A detail page's join the other way round: working employees in code order
+// (flag, code and hiring date from one narrow index), each probing his
+// records by F_empID. Only employees who have records and are working are
+// listed either way, so the rows are the same.
+QString codeOrderFrom(const char *table, const char *alias)
+{
+    return QStringLiteral("t_Employee as e indexed by ix_employee_flag_code_begin cross join %1 as %2 on %2.F_empID = e.F_ID")
+        .arg(S(table), S(alias));
+}
+
 // Every column of t_Employee but the photo: the employee lists never read pictures.
 QString employeeTableColumns()
 {
@@ -413,6 +423,7 @@ QVector<Member> buildDetailPages()
     gz.columns = eventColumns("gz.F_fromDate,gz.F_toDate,gz.F_name as gz_name,gz.F_hangYE,gz.F_type as gz_Type,"
                               "gz.F_duty as gz_duty,gz.F_mem");
     gz.from = eventFrom("t_gongzuoJL", "gz");
+    gz.codeOrderFrom = codeOrderFrom("t_gongzuoJL", "gz");
     gz.key = S("gz.F_ID");
     gz.periodColumn = S("e.F_beginDate");
     gz.rangeCaption = S("录用日期：自");
@@ -433,6 +444,7 @@ QVector<Member> buildDetailPages()
     px.columns = eventColumns("px.F_fromDate,px.F_toDate,px.F_name as px_name,px.F_address as px_address,px.F_keCheng,"
                               "px.F_zhengShu,px.F_mem");
     px.from = eventFrom("t_PXrec", "px");
+    px.codeOrderFrom = codeOrderFrom("t_PXrec", "px");
     px.key = S("px.F_ID");
     px.periodColumn = S("e.F_beginDate");
     px.rangeCaption = S("培训日期：自");
@@ -454,6 +466,7 @@ QVector<Member> buildDetailPages()
     kh.columns = eventColumns("kh.F_KHdate,kh.F_KHtype,kh.F_KHqixian,kh.F_KHcj,kh.F_KHdj,kh.F_memo1,kh.F_PJemp,"
                               "kh.F_memo2,kh.F_KHtime");
     kh.from = eventFrom("t_KHrec", "kh");
+    kh.codeOrderFrom = codeOrderFrom("t_KHrec", "kh");
     kh.key = S("kh.F_ID");
     kh.periodColumn = S("kh.F_KHdate");
     kh.rangeCaption = S("考评日期：自");
@@ -474,6 +487,7 @@ QVector<Member> buildDetailPages()
     tx.pageCaption = S("调薪记录列表");
     tx.columns = eventColumns("tx.F_TXdate,tx.F_reason,tx.F_beginPrice,tx.F_endPrice,tx.F_PZemp,tx.F_memo1");
     tx.from = eventFrom("t_TXrec", "tx");
+    tx.codeOrderFrom = codeOrderFrom("t_TXrec", "tx");
     tx.key = S("tx.F_ID");
     tx.periodColumn = S("tx.F_TXdate");
     tx.rangeCaption = S("调薪日期：自");

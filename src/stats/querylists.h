@@ -61,6 +61,9 @@ struct Member {
     QString columns;
     QString from;
     QString where;           // the fixed condition, e.g. " where (e.F_useFlag = false) "
+    // The same rows read from the working employees in code order, each with
+    // his records (SQLite; see QueryStatement::compose); empty: none.
+    QString codeOrderFrom;
     QString baseOrder;
     QString key;             // unique per row, the last sort key
 

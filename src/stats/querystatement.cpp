@@ -21,6 +21,23 @@ QString chineseDate(const QDate &date)
     return date.toString(QStringLiteral("yyyy年MM月dd日"));
 }
 
+// True when a condition field adds a condition: a typed text, or a radio
+// item with a condition of its own.
+bool anyFieldFilled(const QueryLists::Member &member, const QueryConditions &c)
+{
+    for (const QueryLists::Field &f : member.fields) {
+        if (!f.filters)
+            continue;
+        if (f.match == QueryLists::Match::Choice) {
+            if (!f.choiceWhere.value(c.choices.value(f.control, f.choiceDefault)).isEmpty())
+                return true;
+        } else if (!c.texts.value(f.control).trimmed().isEmpty()) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 QDate Today()
@@ -68,17 +85,46 @@ ListQuery compose(const SqlDialect &dialect, const QueryLists::Member &member, c
     q.key = member.key;
 
     const Range range = periodRange(member, c);
+    const bool sqlite = dialect.engine() == DbEngine::Sqlite;
+    const auto addPeriod = [&](ListQuery &into, const auto &column) {
+        if (range.from.isValid())
+            into.andCompare(column(c.fromTicked), ">=", range.from);
+        if (range.to.isValid())
+            into.andCompare(column(c.toTicked), "<=", range.to);
+    };
     // An unticked picker's fixed bound holds nearly every row: SQLite would
     // walk the date's index for it and read every row through it. A unary
     // plus keeps the bound and leaves that index out of the plan.
     const bool fixedBounds = member.period == QueryLists::Period::YearOrFixed && c.history;
     const auto bounded = [&](bool ticked) {
-        return fixedBounds && !ticked && dialect.engine() == DbEngine::Sqlite ? u'+' + member.periodColumn : member.periodColumn;
+        return fixedBounds && !ticked && sqlite ? u'+' + member.periodColumn : member.periodColumn;
     };
-    if (range.from.isValid())
-        q.andCompare(bounded(c.fromTicked), ">=", range.from);
-    if (range.to.isValid())
-        q.andCompare(bounded(c.toTicked), "<=", range.to);
+
+    // With nothing filled in, nearly every record of a large table is listed.
+    // Sorting them all by the employee's code fetches every employee's wide
+    // row first; SQLite has no plan that reads the page's rows only. Read in
+    // code order instead: a page is its first few hundred employees, each
+    // probing his records. The count stays with the records: each tests his
+    // employee's flag (and hiring date) in a narrow index, and a record's own
+    // date is read beside its F_empID, never through the date's index and the
+    // record's row. With any field filled in the engine's own plan is kept:
+    // a rare match would make the walk read every employee.
+    const bool walk = sqlite && !member.codeOrderFrom.isEmpty() && !anyFieldFilled(member, c);
+    if (walk && !member.periodColumn.startsWith(QLatin1String("e."))) {
+        ListQuery count = q;
+        addPeriod(count, [&](bool) { return u'+' + member.periodColumn; });
+        q.countText = count.countStatement();
+        // The walk probes the record's (F_empID, date) index with the bounds themselves.
+        addPeriod(q, [&](bool) { return member.periodColumn; });
+    } else {
+        addPeriod(q, bounded);
+        if (walk)
+            q.countText = q.countStatement();
+    }
+    if (walk) {
+        q.from = member.codeOrderFrom;
+        return q;
+    }
 
     for (const QueryLists::Field &f : member.fields) {
         if (!f.filters)
@@ -109,16 +155,7 @@ QString emptyPeriodText(const QueryLists::Member &member, const QueryConditions 
 {
     if (member.period == QueryLists::Period::None || c.history)
         return QString();
-    bool searched = false;
-    for (const QueryLists::Field &f : member.fields) {
-        if (!f.filters)
-            continue;
-        if (f.match == QueryLists::Match::Choice)
-            searched = searched || !f.choiceWhere.value(c.choices.value(f.control, f.choiceDefault)).isEmpty();
-        else
-            searched = searched || !c.texts.value(f.control).trimmed().isEmpty();
-    }
-    return (searched ? QStringLiteral("本年没有符合条件的记录") : QStringLiteral("本年没有记录"))
+    return (anyFieldFilled(member, c) ? QStringLiteral("本年没有符合条件的记录") : QStringLiteral("本年没有记录"))
            + QStringLiteral("，选择“历史”可查看全部");
 }
 
