@@ -770,10 +770,10 @@ void TestReminders::ageBandIndexAfterUpgrade()
     OPEN_TEST_DATABASE(t);
     const QString index = engine == DbEngine::Sqlite
                               ? QStringLiteral("select count(*) from sqlite_master where type = 'index' and name = "
-                                               "'ix_employee_flag_birth_begin'")
-                              : QStringLiteral("select count(*) from pg_indexes where indexname = 'ix_employee_flag_birth_begin'");
+                                               "'ix_employee_flag_birth'")
+                              : QStringLiteral("select count(*) from pg_indexes where indexname = 'ix_employee_flag_birth'");
     QCOMPARE(t.scalar(index).toInt(), 1);
-    QVERIFY_SQL(t, QStringLiteral("drop index ix_employee_flag_birth_begin"));
+    QVERIFY_SQL(t, QStringLiteral("drop index ix_employee_flag_birth"));
     QVERIFY_SQL(t, QStringLiteral("update cfg_schema set F_version = 9"));
     QString why;
     QVERIFY2(DatabaseCreator::upgrade(t.db(), 9, &why), qPrintable(why));

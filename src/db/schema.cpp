@@ -90,8 +90,8 @@ const QVector<TableDef> &tables()
             {QStringLiteral("ix_employee_id_flag_begin"), {QStringLiteral("F_ID"), QStringLiteral("F_useFlag"), QStringLiteral("F_beginDate")}},
             // Age bands of the working employees hired in a period come from this index alone.
             {QStringLiteral("ix_employee_flag_begin_birth"), {QStringLiteral("F_useFlag"), QStringLiteral("F_beginDate"), QStringLiteral("F_birthDay")}},
-            // Each age band over a long period is one birthday range of this index, the hiring date tested beside it.
-            {QStringLiteral("ix_employee_flag_birth_begin"), {QStringLiteral("F_useFlag"), QStringLiteral("F_birthDay"), QStringLiteral("F_beginDate")}},
+            // Each age band of the working employees is one birthday range of this index.
+            {QStringLiteral("ix_employee_flag_birth"), {QStringLiteral("F_useFlag"), QStringLiteral("F_birthDay")}},
             {QStringLiteral("ix_employee_enddate"), {QStringLiteral("F_endDate")}},
          }},
         {QStringLiteral("t_gongzuoJL"),

@@ -10,11 +10,10 @@ namespace {
 
 // Indexes that let the age statistic read birthdays in order (as in
 // Schema::tables()): each age band is one range of working employees'
-// birthdays, the hiring date read from the same entry.
+// birthdays.
 bool addAgeIndexes(WriteTransaction &tx)
 {
-    return tx.exec(QStringLiteral("create index if not exists ix_employee_flag_birth_begin on t_Employee "
-                                  "(F_useFlag,F_birthDay,F_beginDate)"));
+    return tx.exec(QStringLiteral("create index if not exists ix_employee_flag_birth on t_Employee (F_useFlag,F_birthDay)"));
 }
 
 // Indexes of the query lists and the list beside a department.
