@@ -1214,6 +1214,15 @@ void TestQueries::detailPagesInCodeOrder()
     QCOMPARE(q.from == m.codeOrderFrom, engine == DbEngine::Sqlite && !filled);
     if (q.from != m.codeOrderFrom)
         return;
+
+    // A title click sorts the walk's rows as it sorted the records' join.
+    const auto sorted = [](const ListQuery &list) {
+        SqlPageModel model;
+        if (!model.setQuery(list) || !model.sortByField(QStringLiteral("F_name"), Qt::DescendingOrder))
+            return QStringList{QStringLiteral("<failed: %1>").arg(model.lastError().text())};
+        return RowTexts(model, {QStringLiteral("F_code"), QStringLiteral("F_name")});
+    };
+    QCOMPARE(sorted(q), sorted(records));
     const QStringList page = planSteps(t, q.selectText() + QStringLiteral(" order by ") + q.baseOrder + QStringLiteral(", ") + q.key
                                               + QStringLiteral(" limit 256"), q.values);
     QVERIFY2(page.join(u';').contains(QStringLiteral("ix_employee_flag_code_begin")), qPrintable(page.join(u';')));
