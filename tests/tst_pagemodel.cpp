@@ -88,6 +88,8 @@ private slots:
     void readsOnByKey();
     void locateFindsTheRowInEveryOrder_data();
     void locateFindsTheRowInEveryOrder();
+    void pagesReadAnywhereInEveryOrder_data() { locateFindsTheRowInEveryOrder_data(); }
+    void pagesReadAnywhereInEveryOrder();
     void memoryStaysBounded();
     void failuresLeaveAnEmptyList_data() { TestDatabase::addEngineColumn(); TestDatabase::addEngineRows(); }
     void failuresLeaveAnEmptyList();
@@ -298,6 +300,54 @@ void TestPageModel::locateFindsTheRowInEveryOrder()
                                 - names.cbegin();
         QCOMPARE(m.locate(QStringLiteral("F_name"), name), int(first));
     }
+}
+
+// A page read on its own, far into the list or from the end, or read on
+// from the page before it, holds the rows the whole list holds there, in
+// every order (ties, NULLs, descending sorts, the statement's own order).
+void TestPageModel::pagesReadAnywhereInEveryOrder()
+{
+    OPEN_TEST_DATABASE(t);
+    QFETCH(QString, baseOrder);
+    QFETCH(QString, orderText);
+    QList<Person> people = makePeople(2600);
+    QVERIFY(insertPeople(t, people));
+
+    ListQuery q = employeeList();
+    q.columns += QStringLiteral(", '100%1 %' as F_note");   // a statement's own % signs stay as they are
+    q.where += QStringLiteral("and F_gongZI <> :skip ");
+    q.values = {{QStringLiteral(":skip"), 300}};
+    q.baseOrder = baseOrder;
+    const auto open = [&](SqlPageModel &m) {
+        return m.setQuery(q) && (orderText.isEmpty() || m.setOrderText(orderText));
+    };
+    // The whole list, page after page.
+    SqlPageModel whole;
+    QVERIFY2(open(whole), qPrintable(whole.lastError().text()));
+    const QStringList ids = column(whole, QStringLiteral("F_ID"));
+    QCOMPARE(ids.size(), people.size());
+
+    // Pages out of turn: far in the front half, in the back half, the last
+    // one, one near the front, then the pages after those read already.
+    SqlPageModel jumps;
+    jumps.setPageCacheLimit(SqlPageModel::MaxCachedPages);
+    QVERIFY(open(jumps));
+    for (int page : {4, 8, 10, 2, 5, 9, 3, 1}) {
+        for (int row = page * SqlPageModel::PageSize; row < std::min<int>((page + 1) * SqlPageModel::PageSize, 2600); ++row)
+            QCOMPARE(jumps.value(row, QStringLiteral("F_ID")).toString(), ids.at(row));
+    }
+    QVERIFY2(jumps.lastError().text().isEmpty(), qPrintable(jumps.lastError().text()));
+
+    // After a locate (a saved row shown again), its page and the one before it.
+    SqlPageModel located;
+    QVERIFY(open(located));
+    QCOMPARE(located.locate(QStringLiteral("F_ID"), ids.at(1500).toInt()), 1500);
+    for (int row = 1535; row >= 1024; --row)
+        QCOMPARE(located.value(row, QStringLiteral("F_ID")).toString(), ids.at(row));
+    // Rows near the end are counted from there.
+    for (int row : {2599, 2598, 2000})
+        QCOMPARE(located.locate(QStringLiteral("F_ID"), ids.at(row).toInt()), row);
+    QCOMPARE(located.value(2599, QStringLiteral("F_note")).toString(), QStringLiteral("100%1 %"));
 }
 
 // In key order a page is read on from the previous page's last key: a

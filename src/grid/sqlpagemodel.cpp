@@ -91,6 +91,7 @@ bool SqlPageModel::refresh()
         return false;
     beginResetModel();
     m_pages.clear();
+    m_found = {};
     m_pageUse.clear();
     m_sums.clear();
     m_error = QSqlError();
@@ -174,15 +175,30 @@ QVariant SqlPageModel::seekKey(int pageNo) const
 
 bool SqlPageModel::fetchPage(int pageNo, Page *out) const
 {
-    QSqlQuery q(database());
-    q.setForwardOnly(true);
-    // Reading on from the previous page's last key costs the same on every
-    // page; an OFFSET steps over every row before it (an export of the whole
-    // list would take time growing with the square of its length).
-    const QVariant seek = seekKey(pageNo);
     QString sql;
+    QVariantMap bound = m_query.values;
     bool backwards = false;
-    if (!seek.isNull()) {
+
+    // Reading on from the previous page's last row costs the same on every
+    // page; an OFFSET steps over every row before it (an export of the whole
+    // list would take time growing with the square of its length), and on
+    // PostgreSQL builds each of those rows with its computed columns.
+    const QVariant seek = seekKey(pageNo);
+    bool from = false;
+    if (seek.isNull() && pageNo > 0) {
+        bool complete = false;
+        const QList<OrderItem> order = engineOrder(&complete);
+        const auto previous = m_pages.constFind(pageNo - 1);
+        const bool readOn = previous != m_pages.cend() && previous->rows.size() == PageSize;
+        if (complete && (readOn || qint64(pageNo) * PageSize >= FarOffset)) {
+            from = fetchPageFrom(pageNo, order, readOn ? &previous->rows.last() : nullptr, &sql, &bound);
+            if (from && sql.isEmpty())
+                return true;   // rows removed since the count: nothing there now
+        }
+    }
+    if (from) {
+        // composed above
+    } else if (!seek.isNull()) {
         QString where = m_query.where.trimmed();
         if (where.startsWith(QLatin1String("where"), Qt::CaseInsensitive))
             where = where.mid(5).trimmed();
@@ -190,6 +206,7 @@ bool SqlPageModel::fetchPage(int pageNo, Page *out) const
         sql = QStringLiteral("select ") + m_query.columns + QStringLiteral(" from ") + m_query.from
               + (where.isEmpty() ? QStringLiteral(" where ") + after : QStringLiteral(" where (") + where + QStringLiteral(") and ") + after)
               + orderClause() + QStringLiteral(" limit %1").arg(PageSize);
+        bound.insert(QStringLiteral(":qvSeekKey"), seek);
     } else if (keyOrder() && qint64(pageNo) * PageSize > m_rows / 2) {
         // In the back half, count from the end in the other direction: the
         // last screen of a million rows steps over a few rows, not a million.
@@ -199,17 +216,27 @@ bool SqlPageModel::fetchPage(int pageNo, Page *out) const
               + QStringLiteral(" desc limit %1 offset %2").arg(std::max<qint64>(take, 0)).arg(std::max<qint64>(after, 0));
         backwards = true;
     } else {
-        sql = m_query.selectText() + orderClause()
-              + QStringLiteral(" limit %1 offset %2").arg(PageSize).arg(qint64(pageNo) * PageSize);
+        sql = offsetStatement(pageNo);
     }
-    if (!q.prepare(sql)) {
-        m_error = q.lastError();
-        return false;
+
+    QSqlQuery q(database());
+    q.setForwardOnly(true);
+    bool ok = q.prepare(sql);
+    if (ok) {
+        BindValues(q, bound);
+        ok = q.exec();
     }
-    BindValues(q, m_query.values);
-    if (!seek.isNull())
-        q.bindValue(QStringLiteral(":qvSeekKey"), seek);
-    if (!q.exec()) {
+    if (!ok && from) {
+        // A statement whose fields cannot be named from outside (two of one
+        // name, say) still reads its pages the plain way.
+        sql = offsetStatement(pageNo);
+        ok = q.prepare(sql);
+        if (ok) {
+            BindValues(q, m_query.values);
+            ok = q.exec();
+        }
+    }
+    if (!ok) {
         m_error = q.lastError();
         return false;
     }
@@ -228,6 +255,234 @@ bool SqlPageModel::fetchPage(int pageNo, Page *out) const
     q.finish();   // no read cursor stays open
     if (backwards)
         std::reverse(out->rows.begin(), out->rows.end());
+    return true;
+}
+
+QString SqlPageModel::offsetStatement(int pageNo) const
+{
+    return m_query.selectText() + orderClause()
+           + QStringLiteral(" limit %1 offset %2").arg(PageSize).arg(qint64(pageNo) * PageSize);
+}
+
+QList<SqlPageModel::OrderItem> SqlPageModel::engineOrder(bool *complete) const
+{
+    bool whole = true;
+    const bool sqlite = SqlDialect::of(database()).engine() == DbEngine::Sqlite;
+    QList<OrderItem> order;
+    const auto add = [&](const QString &name, bool ascending, std::optional<bool> nullsFirst, bool key = false) {
+        const int at = fieldIndex(name);
+        if (at < 0) {
+            whole = false;
+            return;
+        }
+        // A field the result holds twice cannot be named from an outer query.
+        if (std::count_if(m_fields.cbegin(), m_fields.cend(),
+                          [&](const QString &f) { return f.compare(m_fields.at(at), Qt::CaseInsensitive) == 0; })
+            > 1)
+            whole = false;
+        const QString quotedField = QStringLiteral("x.") + quoted(m_fields.at(at));
+        for (OrderItem &item : order) {
+            if (item.column == at) {
+                item.key = item.key || key;
+                return;   // already equal in every row compared further
+            }
+        }
+        // An engine's own placing of NULLs: SQLite takes them as the smallest value, PostgreSQL as the largest.
+        order.append({quotedField, at, ascending, nullsFirst.value_or(ascending == sqlite), key});
+    };
+    for (const auto &[f, dir] : m_order)
+        add(f, dir == Qt::AscendingOrder, dir == Qt::AscendingOrder);
+    if (order.isEmpty() && !m_query.baseOrder.trimmed().isEmpty()) {
+        static const QRegularExpression blanks(QStringLiteral("\\s+"));
+        for (const QString &item : m_query.baseOrder.split(u',', Qt::SkipEmptyParts)) {
+            const QStringList parts = item.trimmed().split(blanks, Qt::SkipEmptyParts);
+            if (parts.isEmpty())
+                continue;
+            bool ascending = true;
+            std::optional<bool> nullsFirst;
+            for (int i = 1; i < parts.size(); ++i) {
+                const QString word = parts.at(i).toLower();
+                if (word == QLatin1String("desc")) {
+                    ascending = false;
+                } else if (word == QLatin1String("nulls") && i + 1 < parts.size()) {
+                    nullsFirst = parts.at(++i).compare(QLatin1String("first"), Qt::CaseInsensitive) == 0;
+                } else if (word != QLatin1String("asc")) {
+                    whole = false;   // a collation or the like: the engine's order is not ours to repeat
+                }
+            }
+            add(parts.at(0), ascending, nullsFirst);
+        }
+    }
+    if (fieldIndex(m_query.key) < 0)
+        whole = false;
+    else
+        add(m_query.key, true, std::nullopt, true);
+    if (complete)
+        *complete = whole;
+    return order;
+}
+
+QString SqlPageModel::beside(const QList<OrderItem> &order, const QVariantList &at, Side side, QVariantMap *bound)
+{
+    // Row by row in the order: equal in every item so far, and before (or
+    // after) in this one; NULLs placed where the order puts them. The last
+    // item is the key, so "at or after" is ">=" there.
+    QStringList terms, equalSoFar;
+    const bool earlierSide = side == Side::Before;
+    for (int i = 0; i < order.size(); ++i) {
+        const OrderItem &item = order.at(i);
+        const QString param = QStringLiteral(":besideAt%1").arg(i);
+        const bool last = i == order.size() - 1;
+        const bool orEqual = side == Side::AtOrAfter && last;
+        // Whether NULLs come on the side asked for (a key has none: said so, its index gives the range).
+        const bool nullsOnSide = !item.key && (earlierSide ? item.nullsFirst : !item.nullsFirst);
+        QString step;
+        if (at.at(i).isNull()) {
+            if (orEqual)
+                step = item.nullsFirst ? QStringLiteral("1=1") : item.field + QStringLiteral(" is null");
+            else if (!nullsOnSide)
+                step = item.field + QStringLiteral(" is not null");
+        } else {
+            bound->insert(param, at.at(i));
+            const bool less = earlierSide == item.ascending;
+            step = QStringLiteral("%1 %2 %3").arg(item.field, QLatin1String(less ? "<" : ">") + QLatin1String(orEqual ? "=" : ""),
+                                                  param);
+            if (nullsOnSide)
+                step = QStringLiteral("(%1 is null or %2)").arg(item.field, step);
+        }
+        if (!step.isEmpty())
+            terms << u'(' + QStringList(equalSoFar + QStringList{step}).join(QStringLiteral(" and ")) + u')';
+        equalSoFar << (at.at(i).isNull() ? item.field + QStringLiteral(" is null") : item.field + QStringLiteral(" = ") + param);
+    }
+    if (terms.isEmpty())
+        return {};
+    QString condition = terms.join(QStringLiteral(" or "));
+    // The first item bounds every row on its side: said on its own, it lets
+    // the engine start an index range there instead of testing every row.
+    const OrderItem &first = order.first();
+    if (order.size() > 1 && !at.first().isNull() && (first.key || !(earlierSide ? first.nullsFirst : !first.nullsFirst))) {
+        const bool less = earlierSide == first.ascending;
+        condition = QStringLiteral("%1 %2= :besideAt0 and (%3)").arg(first.field, QLatin1String(less ? "<" : ">"), condition);
+    }
+    return condition;
+}
+
+// The order values of the row `distance` rows after (or, negative, before)
+// the row holding `at`; from the list's start or end when `at` is empty.
+bool SqlPageModel::stepFrom(const QList<OrderItem> &order, const QVariantList &at, qint64 distance, bool fromEnd,
+                            QVariantList *found, bool *none) const
+{
+    *none = false;
+    if (!at.isEmpty() && distance == 0) {
+        *found = at;
+        return true;
+    }
+    const bool backwards = at.isEmpty() ? fromEnd : distance < 0;
+    QStringList picked, items;
+    for (const OrderItem &item : order) {
+        picked << item.field;
+        const bool ascending = item.ascending != backwards;
+        const bool nullsFirst = item.nullsFirst != backwards;
+        items << item.field + (ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC"))
+                     + (nullsFirst ? QStringLiteral(" NULLS FIRST") : QStringLiteral(" NULLS LAST"));
+    }
+    QVariantMap bound = m_query.values;
+    QString where;
+    qint64 skip = std::abs(distance);
+    if (!at.isEmpty()) {
+        where = QStringLiteral(" where ") + beside(order, at, backwards ? Side::Before : Side::After, &bound);
+        --skip;   // the row itself is not among them
+    }
+    QSqlQuery q(database());
+    q.setForwardOnly(true);
+    if (!q.prepare(QStringLiteral("select %2 from (%3) x%4 order by %5 limit 1 offset %1")
+                       .arg(QString::number(std::max<qint64>(skip, 0)), picked.join(QStringLiteral(", ")), m_query.selectText(),
+                            where, items.join(QStringLiteral(", ")))))
+        return false;
+    BindValues(q, bound);
+    if (!q.exec())
+        return false;
+    if (!q.next()) {
+        *none = true;
+        return true;
+    }
+    found->clear();
+    for (int i = 0; i < order.size(); ++i)
+        found->append(q.value(i));
+    q.finish();
+    return true;
+}
+
+bool SqlPageModel::fetchPageFrom(int pageNo, const QList<OrderItem> &order, const QVector<QVariant> *previous,
+                                 QString *sql, QVariantMap *bound) const
+{
+    QVariantList at;
+    Side side = Side::After;
+    if (previous) {
+        for (const OrderItem &item : order)
+            at << previous->at(item.column);
+    } else {
+        // Only the order's fields of the page's first row, stepped to from the
+        // nearest row known: the list's ends, the first and last rows of the
+        // pages read, the row found last. The engine steps over the rows
+        // between without building them.
+        const qint64 start = qint64(pageNo) * PageSize;
+        qint64 bestDistance = start;
+        QVariantList from;
+        bool fromEnd = false;
+        if (m_rows - 1 - start < bestDistance) {
+            bestDistance = m_rows - 1 - start;
+            fromEnd = true;
+        }
+        qint64 fromRow = 0;
+        const auto consider = [&](qint64 row, const QVariantList &values) {
+            if (std::abs(start - row) >= bestDistance)
+                return;
+            for (const QVariant &v : values) {
+                if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
+                    return;   // may not compare equal to the stored value
+            }
+            bestDistance = std::abs(start - row);
+            from = values;
+            fromRow = row;
+        };
+        const auto orderValues = [&](const QVector<QVariant> &row) {
+            QVariantList values;
+            for (const OrderItem &item : order)
+                values << row.at(item.column);
+            return values;
+        };
+        for (auto it = m_pages.cbegin(); it != m_pages.cend(); ++it) {
+            if (it->rows.isEmpty())
+                continue;
+            consider(qint64(it.key()) * PageSize, orderValues(it->rows.first()));
+            consider(qint64(it.key()) * PageSize + it->rows.size() - 1, orderValues(it->rows.last()));
+        }
+        if (m_found.row >= 0)
+            consider(m_found.row, m_found.values);
+        bool none = false;
+        const qint64 distance = from.isEmpty() ? (fromEnd ? m_rows - 1 - start : start) : start - fromRow;
+        if (!stepFrom(order, from, distance, fromEnd, &at, &none))
+            return false;
+        if (none) {
+            sql->clear();
+            return true;
+        }
+        side = Side::AtOrAfter;
+    }
+    // A floating-point value read back may not compare equal to the stored one.
+    for (const QVariant &v : std::as_const(at)) {
+        if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
+            return false;
+    }
+    QStringList items;
+    for (const OrderItem &item : order) {
+        items << item.field + (item.ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC"))
+                     + (item.nullsFirst ? QStringLiteral(" NULLS FIRST") : QStringLiteral(" NULLS LAST"));
+    }
+    *sql = QStringLiteral("select x.* from (%2) x where %3 order by %4 limit %1")
+               .arg(QString::number(PageSize), m_query.selectText(), beside(order, at, side, bound),
+                    items.join(QStringLiteral(", ")));
     return true;
 }
 
@@ -375,60 +630,18 @@ QVariant SqlPageModel::sum(const QString &field) const
     return result;
 }
 
-namespace {
-
-// One item of a list's order as the engine applies it.
-struct OrderItem {
-    QString field;      // as quoted for the outer query: x."F_code"
-    bool ascending = true;
-    bool nullsFirst = true;
-};
-
-} // namespace
-
 int SqlPageModel::locate(const QString &field, const QVariant &value) const
 {
     const int column = fieldIndex(field);
     if (column < 0 || m_rows == 0)
         return -1;
-
-    // The list's order as the engine applies it, each field once, ending with the key.
-    const bool sqlite = SqlDialect::of(database()).engine() == DbEngine::Sqlite;
-    QList<OrderItem> order;
-    const auto add = [&](const QString &name, bool ascending, std::optional<bool> nullsFirst) {
-        const int at = fieldIndex(name);
-        if (at < 0)
-            return;
-        const QString quotedField = QStringLiteral("x.") + quoted(m_fields.at(at));
-        for (const OrderItem &item : std::as_const(order)) {
-            if (item.field == quotedField)
-                return;   // already equal in every row compared further
-        }
-        // An engine's own placing of NULLs: SQLite takes them as the smallest value, PostgreSQL as the largest.
-        order.append({quotedField, ascending, nullsFirst.value_or(ascending == sqlite)});
-    };
-    for (const auto &[f, dir] : m_order)
-        add(f, dir == Qt::AscendingOrder, dir == Qt::AscendingOrder);
-    if (order.isEmpty() && !m_query.baseOrder.trimmed().isEmpty()) {
-        static const QRegularExpression blanks(QStringLiteral("\\s+"));
-        for (const QString &item : m_query.baseOrder.split(u',', Qt::SkipEmptyParts)) {
-            const QStringList parts = item.trimmed().split(blanks, Qt::SkipEmptyParts);
-            if (parts.isEmpty())
-                continue;
-            const bool ascending = parts.size() < 2 || parts.at(1).compare(QLatin1String("desc"), Qt::CaseInsensitive) != 0;
-            std::optional<bool> nullsFirst;
-            const int nulls = int(parts.indexOf(QRegularExpression(QStringLiteral("^nulls$"), QRegularExpression::CaseInsensitiveOption)));
-            if (nulls >= 0 && nulls + 1 < parts.size())
-                nullsFirst = parts.at(nulls + 1).compare(QLatin1String("first"), Qt::CaseInsensitive) == 0;
-            add(parts.at(0), ascending, nullsFirst);
-        }
-    }
     if (fieldIndex(m_query.key) < 0)
         return locateByNumbering(column, value);   // without the key the order is not total
-    add(m_query.key, true, std::nullopt);
+    // The list's order as the engine applies it, each field once, ending with the key.
+    const QList<OrderItem> order = engineOrder();
 
     QStringList over, picked;
-    for (const OrderItem &item : std::as_const(order)) {
+    for (const OrderItem &item : order) {
         over << item.field + (item.ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC"))
                     + (item.nullsFirst ? QStringLiteral(" NULLS FIRST") : QStringLiteral(" NULLS LAST"));
         picked << item.field;
@@ -457,29 +670,41 @@ int SqlPageModel::locate(const QString &field, const QVariant &value) const
     q.finish();
 
     // ...and its row is the number of rows before it: in key order a count
-    // over an index, where numbering every row would read the whole list.
-    QStringList before, equalSoFar;
-    QVariantMap bound = m_query.values;
-    for (int i = 0; i < order.size(); ++i) {
-        const OrderItem &item = order.at(i);
-        const QString param = QStringLiteral(":locateAt%1").arg(i);
-        QString earlier;
-        if (target.at(i).isNull()) {
-            if (!item.nullsFirst)
-                earlier = item.field + QStringLiteral(" is not null");
-        } else {
-            bound.insert(param, target.at(i));
-            earlier = QStringLiteral("%1 %2 %3").arg(item.field, item.ascending ? QStringLiteral("<") : QStringLiteral(">"), param);
-            if (item.nullsFirst)
-                earlier = QStringLiteral("(%1 is null or %2)").arg(item.field, earlier);
+    // over an index, where numbering every row would read the whole list. A
+    // row near the end (one just added, in key order) is counted from there.
+    {
+        QVariantMap bound = m_query.values;
+        const QString after = beside(order, target, Side::After, &bound);
+        if (after.isEmpty()) {
+            m_found = {m_rows - 1, target};
+            return m_rows - 1;
         }
-        if (!earlier.isEmpty())
-            before << u'(' + QStringList(equalSoFar + QStringList{earlier}).join(QStringLiteral(" and ")) + u')';
-        equalSoFar << (target.at(i).isNull() ? item.field + QStringLiteral(" is null") : item.field + QStringLiteral(" = ") + param);
+        // Numbers first: a statement's text may hold a % of its own.
+        if (!q.prepare(QStringLiteral("select count(*) from (select 1 as one from (%2) x where %3 limit %1) y")
+                           .arg(QString::number(FarOffset), m_query.selectText(), after))) {
+            m_error = q.lastError();
+            return -1;
+        }
+        BindValues(q, bound);
+        if (!q.exec() || !q.next()) {
+            m_error = q.lastError();
+            return -1;
+        }
+        const qint64 later = q.value(0).toLongLong();
+        q.finish();
+        if (later < FarOffset && later < m_rows) {
+            const int row = int(m_rows - 1 - later);
+            m_found = {row, target};
+            return row;
+        }
     }
-    if (before.isEmpty())
+    QVariantMap bound = m_query.values;
+    const QString before = beside(order, target, Side::Before, &bound);
+    if (before.isEmpty()) {
+        m_found = {0, target};
         return 0;
-    if (!q.prepare(QStringLiteral("select count(*) from (%1) x where %2").arg(m_query.selectText(), before.join(QStringLiteral(" or "))))) {
+    }
+    if (!q.prepare(QStringLiteral("select count(*) from (%1) x where %2").arg(m_query.selectText(), before))) {
         m_error = q.lastError();
         return -1;
     }
@@ -490,6 +715,7 @@ int SqlPageModel::locate(const QString &field, const QVariant &value) const
     }
     const int row = q.value(0).toInt();
     q.finish();
+    m_found = {row, target};
     return row;
 }
 

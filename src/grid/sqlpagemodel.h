@@ -81,6 +81,15 @@ private:
     struct Page {
         QVector<QVector<QVariant>> rows;
     };
+    // One item of the list's order as the engine applies it.
+    struct OrderItem {
+        QString field;   // as the outer queries name it: x."F_code"
+        int column = -1;
+        bool ascending = true;
+        bool nullsFirst = true;
+        bool key = false;   // never NULL
+    };
+    enum class Side { Before, After, AtOrAfter };
 
     QString orderClause() const;
     bool readFields();
@@ -91,6 +100,25 @@ private:
     bool keyOrder() const;
     // The key of the row before the page when the page can be read on from it; null otherwise.
     QVariant seekKey(int pageNo) const;
+    // The list's order as the engine applies it, each field once, ending with
+    // the key. *complete is false when part of the statement's own order is
+    // not a field of the result, or the key is not.
+    QList<OrderItem> engineOrder(bool *complete = nullptr) const;
+    // The rows before or after the row whose order values are `at`, as a
+    // condition on the outer query's x; its values go into *bound.
+    static QString beside(const QList<OrderItem> &order, const QVariantList &at, Side side, QVariantMap *bound);
+    // A page far into a list not read in key order: the narrow order values
+    // of its first row, then the rows from there. False when the order does
+    // not allow it (the caller reads it with an OFFSET).
+    bool fetchPageFrom(int pageNo, const QList<OrderItem> &order, const QVector<QVariant> *previous, QString *sql,
+                       QVariantMap *bound) const;
+    // The order values of the row `distance` rows from the row holding `at`
+    // (from the list's start, or its end, when `at` is empty). *none: no such row now.
+    bool stepFrom(const QList<OrderItem> &order, const QVariantList &at, qint64 distance, bool fromEnd, QVariantList *found,
+                  bool *none) const;
+    QString offsetStatement(int pageNo) const;
+    // From here on a page is found by its first row rather than by an OFFSET.
+    static constexpr qint64 FarOffset = 4 * PageSize;
     // locate() for a list whose key is not among its fields: every row numbered.
     int locateByNumbering(int column, const QVariant &value) const;
 
@@ -106,5 +134,11 @@ private:
     mutable QList<int> m_pageUse;                      // most recently used last
     int m_pageCacheLimit = MaxCachedPages;
     mutable QHash<QString, QVariant> m_sums;
+    // The row locate() found last, with its order values: the page around it is read from there.
+    struct Found {
+        qint64 row = -1;
+        QVariantList values;
+    };
+    mutable Found m_found;
     mutable QSqlError m_error;
 };
