@@ -3,8 +3,11 @@
 // same statements through the bare engine API beside them (the SQLite C API,
 // or libpq).
 //
-//   qarvel-bench [--runs R] [--export-runs E] [--summary FILE] FOLDER
-//   qarvel-bench [--runs R] [--export-runs E] [--summary FILE] --pg "host=... dbname=..."
+//   qarvel-bench [--runs R] [--export-runs E] [--only TEXT] [--summary FILE] FOLDER
+//   qarvel-bench [--runs R] [--export-runs E] [--only TEXT] [--summary FILE] --pg "host=... dbname=..."
+//
+// --export-runs 0 leaves the export out (minutes at a million rows); --only
+// times just the operations whose name holds TEXT.
 //
 // One line per operation: the median of R runs (after one warm-up run), the
 // bare API's median, their ratio, the target and whether it is met.
@@ -332,7 +335,10 @@ struct Target
 class Bench
 {
 public:
-    Bench(Bare &bare, int runs) : m_bare(bare), m_runs(runs) {}
+    Bench(Bare &bare, int runs, const QString &only = {}) : m_bare(bare), m_runs(runs), m_only(only) {}
+
+    // Whether an operation is timed in this run (see --only).
+    bool wanted(const QString &name) const { return m_only.isEmpty() || name.contains(m_only, Qt::CaseInsensitive); }
 
     using ModelRun = std::function<std::optional<double>()>;   // ms of one run, nullopt on failure
 
@@ -347,6 +353,8 @@ public:
     void measure(const QString &name, const ModelRun &model, const QStringList &bareStatements,
                  const QVariantMap &values, const Target &target, int runs = 0, const QString &key = {})
     {
+        if (!wanted(name))
+            return;
         QVector<double> modelMs, bareMs;
         bool failed = false;
         const int n = runs > 0 ? runs : m_runs;
@@ -433,6 +441,7 @@ private:
 
     Bare &m_bare;
     int m_runs;
+    QString m_only;
     int m_failures = 0;
     QString m_lastError;
     QStringList m_summary;
@@ -445,7 +454,8 @@ int fail(const QString &message)
 }
 
 // Every operation on the open program connection; 0 when every target is met.
-int runAll(const DbSettings &settings, const QString &conninfo, int runs, int exportRuns, const QString &summaryFile)
+int runAll(const DbSettings &settings, const QString &conninfo, int runs, int exportRuns, const QString &only,
+           const QString &summaryFile)
 {
     QSqlDatabase db = QSqlDatabase::database(Database::ConnectionName);
     const bool sqlite = settings.engine == DbEngine::Sqlite;
@@ -496,7 +506,7 @@ int runAll(const DbSettings &settings, const QString &conninfo, int runs, int ex
     std::printf("%lld employees (%lld working), %s, median of %d runs (export: %d)\n\n",
                 qlonglong(total), qlonglong(working), qPrintable(engineText), runs, exportRuns);
 
-    Bench bench(bare, runs);
+    Bench bench(bare, runs, only);
     bench.header();
     // One timed refresh of the window's model: the statement composed, the
     // count and first page read, and a first screen of cells painted.
@@ -562,6 +572,8 @@ int runAll(const DbSettings &settings, const QString &conninfo, int runs, int ex
             return steps.join(QStringLiteral("; "));
         };
         const auto department = [&](const QString &caption, const Target &target, const QString &key) {
+            if (!bench.wanted(caption))
+                return;
             std::printf("    plan of its count: %s\n", qPrintable(plan()));
             bench.measure(caption, [&]() {
                 return refreshTo(list, [&] { return deptFilter(deptPath); });
@@ -675,7 +687,7 @@ int runAll(const DbSettings &settings, const QString &conninfo, int runs, int ex
 
     // (6) The export of the whole unfiltered list in the list's default columns:
     // 300,000 rows within 15 s, so a million within 50 s.
-    {
+    if (exportRuns > 0 && bench.wanted(QStringLiteral("export"))) {
         const GridColumns columns = EmployeeListQuery::defaultColumns();
         QTemporaryDir dir;
         const double budget = std::max(15000.0, 15000.0 * working / 300000.0);
@@ -727,18 +739,20 @@ int main(int argc, char *argv[])
     parser.addHelpOption();
     const QCommandLineOption runsOption(QStringLiteral("runs"), QStringLiteral("Runs of each operation."),
                                         QStringLiteral("R"), QStringLiteral("7"));
-    const QCommandLineOption exportRunsOption(QStringLiteral("export-runs"), QStringLiteral("Runs of the export."),
+    const QCommandLineOption exportRunsOption(QStringLiteral("export-runs"), QStringLiteral("Runs of the export (0: none)."),
                                               QStringLiteral("E"), QStringLiteral("3"));
+    const QCommandLineOption onlyOption(QStringLiteral("only"), QStringLiteral("Times only the operations whose name holds TEXT."),
+                                        QStringLiteral("TEXT"));
     const QCommandLineOption pgOption(QStringLiteral("pg"), QStringLiteral("A PostgreSQL database instead of FOLDER (libpq key=value text)."),
                                       QStringLiteral("connection"));
     const QCommandLineOption summaryOption(QStringLiteral("summary"),
                                            QStringLiteral("Writes the list operations' medians to FILE (tab-separated)."),
                                            QStringLiteral("FILE"));
-    parser.addOptions({runsOption, exportRunsOption, pgOption, summaryOption});
+    parser.addOptions({runsOption, exportRunsOption, onlyOption, pgOption, summaryOption});
     parser.addPositionalArgument(QStringLiteral("FOLDER"), QStringLiteral("Folder holding Employee.db."));
     parser.process(app);
     const int runs = std::max(1, parser.value(runsOption).toInt());
-    const int exportRuns = std::max(1, parser.value(exportRunsOption).toInt());
+    const int exportRuns = std::max(0, parser.value(exportRunsOption).toInt());
 
     const QString conninfo = parser.value(pgOption);
     QString why;
@@ -752,7 +766,7 @@ int main(int argc, char *argv[])
     if (!opened.ok())
         return fail(opened.message);
 
-    const int rc = runAll(settings, conninfo, runs, exportRuns, parser.value(summaryOption));
+    const int rc = runAll(settings, conninfo, runs, exportRuns, parser.value(onlyOption), parser.value(summaryOption));
     Database::close();
     return rc;
 }

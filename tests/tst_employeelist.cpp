@@ -2,6 +2,8 @@
 // both engines against a small fixture of employees.
 #include "base/nodate.h"
 #include "db/deptfilter.h"
+#include "db/likepattern.h"
+#include "db/pinyininitials.h"
 #include "grid/sqlpagemodel.h"
 #include "personnel/employeelistquery.h"
 #include "rowtexts.h"
@@ -89,6 +91,8 @@ private slots:
     void tallyFollowsEveryWrite();
     void listNeverReadsThePhoto();
     void commonFiltersWalkInKeyOrder();
+    void nameInDepartment_data();
+    void nameInDepartment();
 };
 
 void TestEmployeeList::filters_data()
@@ -390,6 +394,92 @@ void TestEmployeeList::commonFiltersWalkInKeyOrder()
     q = compose(t.dialect(), search(2, QStringLiteral("龙")));
     QVERIFY2(!q.where.contains(QStringLiteral("exists (")), qPrintable(q.where));
     QCOMPARE(codes(q), QStringList{QStringLiteral("007")});
+}
+
+void TestEmployeeList::nameInDepartment_data()
+{
+    QTest::addColumn<DbEngine>("engine");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("resigned");
+    TestDatabase::forEachEngine([&](const QString &label, DbEngine engine) {
+        const auto row = [&](const char *name, const QString &typed, const QString &path, bool resigned = false) {
+            QTest::addRow("%s %s", qPrintable(label), name) << engine << typed << path << resigned;
+        };
+        row("surname, department and below, not the sibling", QStringLiteral("王"), Finance);
+        row("with the resigned", QStringLiteral("王"), Finance, true);
+        row("path typed with its separator", QStringLiteral("王"), Finance + QStringLiteral("\\"));
+        row("given name in a section", QStringLiteral("明"), Finance);
+        row("pinyin initials", QStringLiteral("WM"), Finance);
+        row("path in other letter case", QStringLiteral("王"), Root + QStringLiteral("\\it部"));
+        row("wildcards in the path are text", QStringLiteral("王"), Root + QStringLiteral("\\百分%部"));
+        row("section only", QStringLiteral("王"), Root + QStringLiteral("\\IT部\\运维"), true);
+        row("nobody's name", QStringLiteral("龘"), Finance);
+        row("no such department", QStringLiteral("王"), Root + QStringLiteral("\\无此部"));
+        row("root node", QStringLiteral("王"), Root, true);
+    });
+}
+
+// A name typed with a department selected reads the keys' labels alone, and
+// finds (and counts) what the plain statement finds, in the list's order.
+void TestEmployeeList::nameInDepartment()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, path);
+    QFETCH(bool, resigned);
+    OPEN_TEST_DATABASE(t);
+    QVERIFY(loadFixture(t));
+    const char *const extra[][4] = {
+        {"0401", "王大", "\\\\总公司\\IT部", "0"},      {"0402", "小王", "\\\\总公司\\it部\\运维", "0"},
+        {"0403", "王百", "\\\\总公司\\百分%部", "0"},   {"0404", "王一", "\\\\总公司\\百分a部", "0"},
+        {"0405", "王空", nullptr, "0"},                      {"0406", "王离", "\\\\总公司\\财务部\\会计组", "1"},
+        {"0407", "王运", "\\\\总公司\\IT部\\运维", "1"},
+    };
+    for (const auto &e : extra) {
+        QVERIFY(t.exec(QStringLiteral("insert into t_employee(F_code,F_name,F_dept,F_useFlag) values(:c,:n,:d,:r)"),
+                       {{QStringLiteral(":c"), QString::fromUtf8(e[0])}, {QStringLiteral(":n"), QString::fromUtf8(e[1])},
+                        {QStringLiteral(":d"), e[2] ? QVariant(QString::fromUtf8(e[2])) : QVariant(QMetaType(QMetaType::QString))},
+                        {QStringLiteral(":r"), e[3][0] == '1'}}));
+    }
+
+    // The plain statement: LIKE on the name within the department condition;
+    // the initials, which no LIKE finds, from the same rows.
+    QVariantMap values{{QStringLiteral(":p"), LikePattern::contains(typed)}};
+    const QString within = DeptSubtreeCondition(t.dialect(), QStringLiteral("F_dept"), path, values);
+    const QStringList rows = t.column(QStringLiteral("select F_code || '|' || case when ") + LikePattern::condition(QStringLiteral("F_name"), QStringLiteral(":p"))
+                                          + QStringLiteral(" then '1' else '0' end || '|' || F_name from t_employee where (1=1) ") + within
+                                          + (resigned ? QString() : QStringLiteral(" and F_useFlag = false")) + QStringLiteral(" order by F_ID"),
+                                      values);
+    QStringList expected;
+    for (const QString &r : rows) {
+        if (r.section(u'|', 1, 1) == QLatin1String("1") || PinyinInitials::of(r.section(u'|', 2)).contains(typed.toLower()))
+            expected << r.section(u'|', 0, 0);
+    }
+
+    Filter f = search(2, typed);
+    f.leftPage = 1;
+    f.deptPath = path;
+    f.includeResigned = resigned;
+    const ListQuery q = compose(t.dialect(), f);
+    SqlPageModel m;
+    QVERIFY2(m.setQuery(q), qPrintable(m.lastError().text()));
+    QCOMPARE(RowTexts(m, {QStringLiteral("F_code")}), expected);
+    QCOMPARE(m.rowCount(), expected.size());
+    if (within.isEmpty())
+        return;
+    // The employee's own department and flag are never read to test them.
+    QVERIFY2(!q.where.contains(QStringLiteral("F_dept ")) && !q.where.contains(QStringLiteral("F_Useflag")), qPrintable(q.where));
+    if (t.dialect().engine() == DbEngine::Sqlite) {
+        QSqlQuery p(t.db());
+        QVERIFY(p.prepare(QStringLiteral("explain query plan ") + q.countStatement()));
+        for (auto it = q.values.cbegin(); it != q.values.cend(); ++it)
+            p.bindValue(it.key(), it.value());
+        QVERIFY(p.exec());
+        QStringList steps;
+        while (p.next())
+            steps << p.value(3).toString();
+        QVERIFY2(steps.join(u';').contains(QStringLiteral("COVERING INDEX ix_empnamekey_dept (F_key=? AND F_resigned")), qPrintable(steps.join(u';')));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestEmployeeList)

@@ -2,12 +2,15 @@
 // exactly what a plain LIKE finds, and typed ASCII letters also find names by
 // the initials of their pinyin, on both engines; the index follows every write
 // to t_Employee at once, including statements that know nothing of it.
+#include "admin/depttreestore.h"
 #include "db/database.h"
 #include "db/databasecreator.h"
 #include "db/likepattern.h"
 #include "db/namesearchindex.h"
 #include "db/pinyininitials.h"
 #include "db/schema.h"
+#include "db/upgradesteps.h"
+#include "db/writetransaction.h"
 #include "grid/sqlpagemodel.h"
 #include "import/importmapping.h"
 #include "import/importpreview.h"
@@ -117,7 +120,77 @@ std::pair<QStringList, QStringList> keyCounts(const TestDatabase &t)
     return {keys, counted};
 }
 
+// The name keys as stored, one "key|resigned|employee|department" line each, sorted.
+QStringList keyRows(const TestDatabase &t)
+{
+    QStringList rows = t.column(QStringLiteral("select F_key || '|' || case when F_resigned then '1' else '0' end || '|' "
+                                               "|| F_empID || '|' || coalesce(F_deptKey, '<none>') from %1")
+                                    .arg(NameSearchIndex::Table));
+    rows.sort();
+    return rows;
+}
+
+// The keys made afresh from t_Employee by the upgrade's own statements.
+QStringList freshKeyRows(const TestDatabase &t)
+{
+    QString why;
+    const bool ok = WriteTransaction::run(t.db(), [&](WriteTransaction &tx) {
+        for (const QString &sql : NameSearchIndex::fillStatements(t.dialect().engine())) {
+            if (!tx.exec(sql))
+                return false;
+        }
+        return true;
+    }, &why);
+    if (!ok)
+        return {QStringLiteral("<failed> ") + why};
+    return keyRows(t);
+}
+
+const QString Company = QStringLiteral("\\\\总公司");
+const QString Finance = Company + QStringLiteral("\\财务部");
+
+// Employees in departments, for the writers that move them; the finance
+// department is a node of the tree, so that it can be renamed.
+bool loadDepartments(const TestDatabase &t)
+{
+    const std::pair<const char *, QString> emps[] = {
+        {"欧阳修", Finance}, {"王小二", Finance + QStringLiteral("\\会计组")}, {"Li Lei", Company + QStringLiteral("\\IT部")},
+        {"王五", Finance + QStringLiteral("二组")},
+    };
+    int n = 0;
+    for (const auto &[name, dept] : emps) {
+        QString why;
+        if (!t.exec(QStringLiteral("insert into t_employee(F_code,F_name,F_dept,F_useFlag) values(:c,:n,:d,false)"),
+                    {{QStringLiteral(":c"), QStringLiteral("D%1").arg(++n)}, {QStringLiteral(":n"), QString::fromUtf8(name)},
+                     {QStringLiteral(":d"), dept}},
+                    &why)) {
+            qWarning("%s", qPrintable(why));
+            return false;
+        }
+    }
+    return t.exec(QStringLiteral("insert into t_treecode(F_code,F_name,F_likecode,F_flag) values('900','财务部',:p,'dept')"),
+                  {{QStringLiteral(":p"), Finance}});
+}
+
+qint64 idOf(const TestDatabase &t, const QString &code)
+{
+    return t.scalar(QStringLiteral("select F_ID from t_employee where F_code = :c"), {{QStringLiteral(":c"), code}}).toLongLong();
+}
+
+bool saveWith(const TestDatabase &t, const QString &code, const QString &column, const QString &value)
+{
+    std::optional<EmployeeRecord> r = EmployeeRecord::read(t.db(), idOf(t, code));
+    if (!r)
+        return false;
+    r->setText(column, value);
+    return EmployeeSave::save(t.db(), *r).outcome == EmployeeSave::Saved;
+}
+
+using Change = std::function<bool(const TestDatabase &)>;
+
 } // namespace
+
+Q_DECLARE_METATYPE(Change)
 
 class TestNameSearch : public QObject
 {
@@ -138,6 +211,14 @@ private slots:
         TestDatabase::addEngineRows();
     }
     void everyWriter();
+    void keysCarryEveryMove_data();
+    void keysCarryEveryMove();
+    void upgradeLabelsKeysWithDepartment_data()
+    {
+        TestDatabase::addEngineColumn();
+        TestDatabase::addEngineRows();
+    }
+    void upgradeLabelsKeysWithDepartment();
 };
 
 void TestNameSearch::sameAsLike_data()
@@ -361,5 +442,114 @@ void TestNameSearch::everyWriter()
     QCOMPARE(codes(nameSearch(t, QStringLiteral("S"))), (QStringList{QStringLiteral("E1"), QStringLiteral("E3")}));
 }
 
+void TestNameSearch::keysCarryEveryMove_data()
+{
+    QTest::addColumn<DbEngine>("engine");
+    QTest::addColumn<Change>("change");
+    TestDatabase::forEachEngine([](const QString &label, DbEngine engine) {
+        const auto row = [&](const char *name, const Change &change) {
+            QTest::addRow("%s %s", qPrintable(label), name) << engine << change;
+        };
+        const auto sql = [](const QString &statement) {
+            return Change([statement](const TestDatabase &t) { return t.exec(statement); });
+        };
+        row("hired", [](const TestDatabase &t) {
+            return t.exec(QStringLiteral("insert into t_employee(F_code,F_name,F_dept) values('N1','司马光',:d)"), {{QStringLiteral(":d"), Finance}});
+        });
+        row("renamed in the editor", [](const TestDatabase &t) { return saveWith(t, QStringLiteral("D1"), QStringLiteral("F_name"), QStringLiteral("欧阳询")); });
+        row("moved in the editor", [](const TestDatabase &t) {
+            return saveWith(t, QStringLiteral("D1"), QStringLiteral("F_dept"), Company + QStringLiteral("\\人事部"));
+        });
+        row("transferred", [](const TestDatabase &t) {
+            return EmployeeCommands::ChangeDepartment(t.db(), {idOf(t, QStringLiteral("D1")), idOf(t, QStringLiteral("D3"))},
+                                                      Company + QStringLiteral("\\人事部"));
+        });
+        row("branch renamed in the tree", [](const TestDatabase &t) {
+            return DeptTreeStore(t.db()).rename(QStringLiteral("900"), Finance, Company + QStringLiteral("\\计财部"), QStringLiteral("计财部"))
+                   == DeptTreeStore::RenameResult::Renamed;
+        });
+        row("resigned", sql(QStringLiteral("update t_employee set F_useFlag = true where F_code in ('D1', 'D2')")));
+        row("resigned and moved at once", sql(QStringLiteral("update t_employee set F_useFlag = true, F_dept = 'X' where F_code = 'D2'")));
+        row("renamed and moved at once", sql(QStringLiteral("update t_employee set F_name = '王六', F_dept = 'Y\\Z' where F_code = 'D4'")));
+        row("department emptied", sql(QStringLiteral("update t_employee set F_dept = null where F_code = 'D2'")));
+        row("department given back", sql(QStringLiteral("update t_employee set F_dept = 'Q' where F_dept is null")));
+        row("department's letters in other case", sql(QStringLiteral("update t_employee set F_dept = lower(F_dept) where F_code = 'D3'")));
+        row("renumbered", sql(QStringLiteral("update t_employee set F_ID = F_ID + 1000 where F_code = 'D2'")));
+        row("deleted", sql(QStringLiteral("delete from t_employee where F_code = 'D1'")));
+        row("imported", [](const TestDatabase &t) {
+            SheetTable sheet;
+            sheet.name = QStringLiteral("员工");
+            sheet.headers = {QStringLiteral("员工编号"), QStringLiteral("员工名称"), QStringLiteral("部门")};
+            sheet.rows = {{{SheetCell::Text, QStringLiteral("M1")}, {SheetCell::Text, QStringLiteral("上官婉儿")}, {SheetCell::Text, Finance}},
+                          {{SheetCell::Text, QStringLiteral("M2")}, {SheetCell::Text, QStringLiteral("王维")}, {SheetCell::Empty, QString()}}};
+            QList<ImportMappingRow> mapping;
+            if (!ImportMapping::load(t.db(), QStringLiteral("t_employee"), &mapping))
+                return false;
+            ImportMapping::match(mapping, sheet.headers);
+            ImportPreview preview;
+            preview.setTarget(QStringLiteral("t_employee"), mapping);
+            QString why;
+            return preview.loadExistingCodes(t.db()) && preview.build(sheet) && preview.write(t.db(), &why);
+        });
+    });
+}
+
+// Whatever moves an employee, renames or resigns him, his keys carry his
+// department and flag as keys made afresh from t_Employee would.
+void TestNameSearch::keysCarryEveryMove()
+{
+    QFETCH(Change, change);
+    OPEN_TEST_DATABASE(t);
+    MessageSpy spy;
+    QVERIFY(loadNames(t));
+    QVERIFY(loadDepartments(t));
+    QVERIFY(change(t));
+    const QStringList kept = keyRows(t);
+    QVERIFY(!kept.isEmpty());
+    QCOMPARE(kept, freshKeyRows(t));
+    const auto [keys, counted] = keyCounts(t);
+    QCOMPARE(counted, keys);
+}
+
+// A database of version 9 has keys without their department: the step labels
+// them as fresh keys would be, and its triggers keep them so from then on.
+void TestNameSearch::upgradeLabelsKeysWithDepartment()
+{
+    OPEN_TEST_DATABASE(t);
+    QVERIFY(loadNames(t));
+    QVERIFY(loadDepartments(t));
+    const QStringList fresh = keyRows(t);
+    const bool sqlite = t.dialect().engine() == DbEngine::Sqlite;
+    // What version 9 had: no label, no index on it, no trigger for it.
+    QVERIFY_SQL(t, QStringLiteral("drop index ix_empnamekey_dept"));
+    if (sqlite) {
+        for (const char *trigger : {"tr_employee_name_ins", "tr_employee_name_upd", "tr_employee_namekey_dept"})
+            QVERIFY_SQL(t, QStringLiteral("drop trigger %1").arg(QLatin1String(trigger)));
+    }
+    QVERIFY_SQL(t, QStringLiteral("alter table %1 drop column F_deptKey").arg(NameSearchIndex::Table));
+    QVERIFY_SQL(t, QStringLiteral("update cfg_schema set F_version = 9"));
+
+    QString why;
+    QVERIFY2(WriteTransaction::run(t.db(), [](WriteTransaction &tx) { return UpgradeSteps::to10(tx); }, &why), qPrintable(why));
+    QCOMPARE(keyRows(t), fresh);
+    // Again on an upgraded database: nothing changes.
+    QVERIFY2(WriteTransaction::run(t.db(), [](WriteTransaction &tx) { return UpgradeSteps::to10(tx); }, &why), qPrintable(why));
+    QCOMPARE(keyRows(t), fresh);
+
+    QVERIFY(EmployeeCommands::ChangeDepartment(t.db(), {idOf(t, QStringLiteral("D2"))}, Company + QStringLiteral("\\人事部")));
+    QVERIFY(insertEmployee(t, QStringLiteral("50"), QStringLiteral("王勃")));
+    QVERIFY_SQL(t, QStringLiteral("update t_employee set F_name = '王小三' where F_code = 'D2'"));
+    const QStringList kept = keyRows(t);
+    QVERIFY(kept.contains(QStringLiteral("王|0|%1|\\\\总公司\\人事部\\").arg(idOf(t, QStringLiteral("D2")))));
+    QCOMPARE(kept, freshKeyRows(t));
+    Filter f;
+    f.searchColumn = nameColumn();
+    f.searchText = QStringLiteral("王");
+    f.leftPage = 1;
+    f.deptPath = Company + QStringLiteral("\\人事部");
+    QCOMPARE(codes(compose(t.dialect(), f)), QStringList{QStringLiteral("D2")});
+}
+
 QTEST_MAIN(TestNameSearch)
 #include "tst_namesearch.moc"
+

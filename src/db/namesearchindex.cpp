@@ -1,5 +1,6 @@
 #include "db/namesearchindex.h"
 
+#include "db/deptfilter.h"
 #include "db/employeetally.h"
 #include "db/pinyininitials.h"
 #include "db/writetransaction.h"
@@ -53,6 +54,19 @@ QStringList dropKeyCountTriggers(DbEngine engine)
             QStringLiteral("drop trigger if exists tr_empnamekey_count_del") + on};
 }
 
+// The department a key carries: the path lower-cased as the lists compare
+// paths, followed by the separator, so that a department and everything below
+// it are the keys from "path\" up to "path]" (']' follows '\'), one range.
+// PostgreSQL spells the backslash as chr(92), whatever its string settings.
+QString sqliteDeptKey(const QString &dept)
+{
+    return QStringLiteral("lower(%1) || '\\'").arg(dept);
+}
+QString postgresDeptKey(const QString &dept)
+{
+    return QStringLiteral("lower(%1::text) || chr(92)").arg(dept);
+}
+
 // The initials of the name in `name`, spelt out character by character:
 // SQLite has no loop in a trigger, and a common table expression is not
 // allowed there either. The first character takes its surname reading.
@@ -69,11 +83,11 @@ QString sqliteInitialsExpr(const QString &name)
     return parts.join(QStringLiteral("||"));
 }
 
-// Every piece of every text in the derived table `texts` (columns v, f, id):
+// Every piece of every text in the derived table `texts` (columns v, f, id, d):
 // a start position and a length from the table of positions.
 QString sqlitePieces(const QString &texts)
 {
-    return QStringLiteral("select substr(s.v, a.F_n, b.F_n), s.f, s.id from (%1) as s "
+    return QStringLiteral("select substr(s.v, a.F_n, b.F_n), s.f, s.id, s.d from (%1) as s "
                           "join %2 as a on a.F_n <= length(s.v) "
                           "join %2 as b on b.F_n <= length(s.v) - a.F_n + 1")
         .arg(texts, PositionTable);
@@ -82,11 +96,19 @@ QString sqlitePieces(const QString &texts)
 QString sqliteKeysOf(const QString &row)
 {
     const QString name = row + QStringLiteral(".F_name");
-    return QStringLiteral("insert or ignore into %1(F_key, F_resigned, F_empID) ").arg(Table)
-        + sqlitePieces(QStringLiteral("select lower(%1) as v, %2.F_useFlag as f, %2.F_ID as id union all "
-                                      "select %3, %2.F_useFlag, %2.F_ID")
-                           .arg(name, row, sqliteInitialsExpr(name)))
+    return QStringLiteral("insert or ignore into %1(F_key, F_resigned, F_empID, F_deptKey) ").arg(Table)
+        + sqlitePieces(QStringLiteral("select lower(%1) as v, %2.F_useFlag as f, %2.F_ID as id, %4 as d union all "
+                                      "select %3, %2.F_useFlag, %2.F_ID, %4")
+                           .arg(name, row, sqliteInitialsExpr(name), sqliteDeptKey(row + QStringLiteral(".F_dept"))))
         + u';';
+}
+
+// A name key within a department reads one range of this index alone
+// (SQLite appends the table's key, F_empID, to every index of it).
+QString deptIndex(DbEngine engine)
+{
+    return QStringLiteral("create index if not exists ix_empnamekey_dept on %1 (F_key, F_resigned, F_deptKey%2)")
+        .arg(Table, engine == DbEngine::Sqlite ? QString() : QStringLiteral(", F_empID"));
 }
 
 QStringList sqliteCreate()
@@ -101,14 +123,21 @@ QStringList sqliteCreate()
                        "F_surname text not null) without rowid").arg(PinyinTable),
         // The working flag inside the key: the count of a search reads the index alone.
         QStringLiteral("create table if not exists %1 (F_key text not null, F_resigned boolean not null, "
-                       "F_empID integer not null, primary key (F_key, F_resigned, F_empID)) without rowid").arg(Table),
+                       "F_empID integer not null, F_deptKey text, primary key (F_key, F_resigned, F_empID)) without rowid").arg(Table),
         QStringLiteral("create index if not exists ix_empnamekey_emp on %1 (F_empID)").arg(Table),
+        deptIndex(DbEngine::Sqlite),
         QStringLiteral("create trigger if not exists tr_employee_name_ins after insert on t_Employee begin %1 end")
             .arg(sqliteKeysOf(QStringLiteral("new"))),
         QStringLiteral("create trigger if not exists tr_employee_name_del after delete on t_Employee begin "
                        "delete from %1 where F_empID = old.F_ID; end").arg(Table),
         QStringLiteral("create trigger if not exists tr_employee_name_upd after update of F_ID, F_name, F_useFlag on t_Employee begin "
                        "delete from %1 where F_empID = old.F_ID; %2 end").arg(Table, sqliteKeysOf(QStringLiteral("new"))),
+        // A move to another department (a transfer, a renamed branch) only
+        // re-labels the keys: their counts stay as they are.
+        QStringLiteral("create trigger if not exists tr_employee_namekey_dept after update of F_dept on t_Employee "
+                       "when old.F_dept is not new.F_dept begin "
+                       "update %1 set F_deptKey = %2 where F_empID = new.F_ID; end")
+            .arg(Table, sqliteDeptKey(QStringLiteral("new.F_dept"))),
     } + sqliteKeyCountTriggers();
 }
 
@@ -119,8 +148,9 @@ QStringList postgresCreate()
                        "F_surname text not null)").arg(PinyinTable),
         // Keys compare byte by byte: equality is all a search asks of them.
         QStringLiteral("create table if not exists %1 (F_key text collate \"C\" not null, F_resigned boolean not null, "
-                       "F_empID integer not null, primary key (F_key, F_resigned, F_empID))").arg(Table),
+                       "F_empID integer not null, F_deptKey text collate \"C\", primary key (F_key, F_resigned, F_empID))").arg(Table),
         QStringLiteral("create index if not exists ix_empnamekey_emp on %1 (F_empID)").arg(Table),
+        deptIndex(DbEngine::PostgreSql),
         // A key's share ranges from one employee to a fifth of them: the
         // planner's estimate needs a larger sample than the default.
         QStringLiteral("alter table %1 alter column F_key set statistics 1000").arg(Table),
@@ -138,18 +168,27 @@ QStringList postgresCreate()
         QStringLiteral("create or replace function hr_employee_name_keys() returns trigger language plpgsql as $$ "
                        "declare keys text[] := '{}'; t text; n integer; "
                        "begin "
+                       // Moved to another department only: the keys are re-labelled, not made again.
+                       "if tg_op = 'UPDATE' and old.F_ID = new.F_ID and old.F_useFlag = new.F_useFlag "
+                       "and old.F_name::text is not distinct from new.F_name::text then "
+                       "if old.F_dept::text is distinct from new.F_dept::text then "
+                       "update %1 set F_deptKey = %2 where F_empID = new.F_ID; "
+                       "end if; "
+                       "return null; "
+                       "end if; "
                        "if tg_op <> 'INSERT' then delete from %1 where F_empID = old.F_ID; end if; "
                        "if tg_op <> 'DELETE' and new.F_name is not null then "
                        "foreach t in array array[lower(new.F_name::text), hr_name_initials(new.F_name::text)] loop "
                        "n := char_length(t); "
                        "for a in 1 .. n loop for b in 1 .. n - a + 1 loop keys := keys || substr(t, a, b); end loop; end loop; "
                        "end loop; "
-                       "insert into %1 (F_key, F_resigned, F_empID) select distinct k, new.F_useFlag, new.F_ID from unnest(keys) as k "
+                       "insert into %1 (F_key, F_resigned, F_empID, F_deptKey) "
+                       "select distinct k, new.F_useFlag, new.F_ID, %2 from unnest(keys) as k "
                        "on conflict do nothing; "
                        "end if; "
                        "return null; "
-                       "end $$").arg(Table),
-        QStringLiteral("create or replace trigger tr_employee_name_keys after insert or delete or update of F_ID, F_name, F_useFlag "
+                       "end $$").arg(Table, postgresDeptKey(QStringLiteral("new.F_dept"))),
+        QStringLiteral("create or replace trigger tr_employee_name_keys after insert or delete or update of F_ID, F_name, F_useFlag, F_dept "
                        "on t_Employee for each row execute function hr_employee_name_keys()"),
         // The working total's row first, as every writer of the running counts
         // takes it: two sessions renaming employees never hold each other's
@@ -169,6 +208,48 @@ QStringList postgresCreate()
 QStringList createStatements(DbEngine engine)
 {
     return engine == DbEngine::Sqlite ? sqliteCreate() : postgresCreate();
+}
+
+bool carryDepartment(WriteTransaction &tx)
+{
+    const DbEngine engine = SqlDialect::of(tx.database()).engine();
+    const bool sqlite = engine == DbEngine::Sqlite;
+    // Keys made by this build's own statements (an upgrade from before the
+    // keys existed) carry it already.
+    QSqlQuery has(tx.database());
+    has.setForwardOnly(true);
+    if (!has.prepare(sqlite ? QStringLiteral("select count(*) from pragma_table_info('%1') where lower(name) = 'f_deptkey'").arg(Table)
+                            : QStringLiteral("select count(*) from information_schema.columns where table_schema = current_schema() "
+                                             "and table_name = lower('%1') and column_name = 'f_deptkey'").arg(Table))
+        || !tx.exec(has) || !has.next())
+        return false;
+    const bool carried = has.value(0).toInt() > 0;
+    has.finish();
+    QStringList statements;
+    if (!carried && sqlite) {
+        // Each employee's label once, from the department index, rather than
+        // his wide row read again for each of his keys.
+        statements << QStringLiteral("alter table %1 add column F_deptKey text").arg(Table)
+                   << QStringLiteral("drop table if exists temp.t_NameKeyDept")
+                   << QStringLiteral("create temp table t_NameKeyDept (F_ID integer primary key, F_deptKey text)")
+                   << QStringLiteral("insert into temp.t_NameKeyDept (F_ID, F_deptKey) select F_ID, %1 from t_Employee")
+                          .arg(sqliteDeptKey(QStringLiteral("F_dept")))
+                   << QStringLiteral("update %1 set F_deptKey = (select d.F_deptKey from temp.t_NameKeyDept d where d.F_ID = %1.F_empID)")
+                          .arg(Table)
+                   << QStringLiteral("drop table temp.t_NameKeyDept");
+    } else if (!carried) {
+        statements << QStringLiteral("alter table %1 add column F_deptKey text collate \"C\"").arg(Table)
+                   << QStringLiteral("update %1 as k set F_deptKey = %2 from t_Employee as e where e.F_ID = k.F_empID")
+                          .arg(Table, postgresDeptKey(QStringLiteral("e.F_dept")));
+    }
+    // The triggers that made keys without it give way to those that make them with it.
+    if (sqlite)
+        statements << QStringLiteral("drop trigger if exists tr_employee_name_ins") << QStringLiteral("drop trigger if exists tr_employee_name_upd");
+    for (const QString &sql : statements + createStatements(engine)) {
+        if (!tx.exec(sql))
+            return false;
+    }
+    return true;
 }
 
 bool fillPinyin(WriteTransaction &tx)
@@ -203,27 +284,27 @@ QStringList fillStatements(DbEngine engine)
     // write at a random place for every key.
     // The counts of the one-character keys are made in one pass afterwards,
     // not by their triggers key by key.
-    const QString dropByEmployee = QStringLiteral("drop index if exists ix_empnamekey_emp");
     const QString byEmployee = QStringLiteral("create index if not exists ix_empnamekey_emp on %1 (F_empID)").arg(Table);
     QStringList out = dropKeyCountTriggers(engine);
-    out << dropByEmployee << QStringLiteral("delete from %1").arg(Table);
+    out << QStringLiteral("drop index if exists ix_empnamekey_emp") << QStringLiteral("drop index if exists ix_empnamekey_dept")
+        << QStringLiteral("delete from %1").arg(Table);
     if (engine == DbEngine::Sqlite) {
         // In key order, so the keys are written front to back rather than at random.
-        out << QStringLiteral("insert or ignore into %1(F_key, F_resigned, F_empID) ").arg(Table)
-                   + sqlitePieces(QStringLiteral("select lower(F_name) as v, F_useFlag as f, F_ID as id from t_Employee union all "
-                                                 "select %1, F_useFlag, F_ID from t_Employee")
-                                      .arg(sqliteInitialsExpr(QStringLiteral("F_name"))))
+        out << QStringLiteral("insert or ignore into %1(F_key, F_resigned, F_empID, F_deptKey) ").arg(Table)
+                   + sqlitePieces(QStringLiteral("select lower(F_name) as v, F_useFlag as f, F_ID as id, %2 as d from t_Employee union all "
+                                                 "select %1, F_useFlag, F_ID, %2 from t_Employee")
+                                      .arg(sqliteInitialsExpr(QStringLiteral("F_name")), sqliteDeptKey(QStringLiteral("F_dept"))))
                    + QStringLiteral(" order by 1, 2, 3");
     } else {
-        out << QStringLiteral("insert into %1 (F_key, F_resigned, F_empID) "
-                              "select distinct substr(s.v, a, b), s.f, s.id "
-                              "from (select lower(F_name::text) as v, F_useFlag as f, F_ID as id from t_Employee union all "
-                              "select hr_name_initials(F_name::text), F_useFlag, F_ID from t_Employee) as s "
+        out << QStringLiteral("insert into %1 (F_key, F_resigned, F_empID, F_deptKey) "
+                              "select distinct substr(s.v, a, b), s.f, s.id, s.d "
+                              "from (select lower(F_name::text) as v, F_useFlag as f, F_ID as id, %2 as d from t_Employee union all "
+                              "select hr_name_initials(F_name::text), F_useFlag, F_ID, %2 from t_Employee) as s "
                               "cross join lateral generate_series(1, char_length(s.v)) as a "
                               "cross join lateral generate_series(1, char_length(s.v) - a + 1) as b")
-                   .arg(Table);
+                   .arg(Table, postgresDeptKey(QStringLiteral("F_dept")));
     }
-    out << byEmployee
+    out << byEmployee << deptIndex(engine)
         << QStringLiteral("delete from %1 where F_kind in ('%2', '%3')").arg(EmployeeTally::Table, KeyCountKind, ResignedKeyCountKind)
         << QStringLiteral("insert into %1 (F_kind, F_value, F_count) select %2, F_key, count(*) from %3 "
                           "where length(F_key) = 1 group by %2, F_key")
@@ -248,21 +329,46 @@ bool answers(const QString &typed)
 
 namespace {
 
-QString keyLookup(const QString &what, const QString &param, std::optional<bool> resigned)
+// The flag, and the department's range of keys when `deptParam` is bound
+// (see bindDepartment); `alias` qualifies the key table's columns.
+QString narrowing(const QString &alias, std::optional<bool> resigned, const QString &deptParam)
 {
-    QString sql = QStringLiteral("select %1 from %2 where F_key = lower(cast(%3 as text))").arg(what, Table, param);
+    QString sql;
     if (resigned)
-        sql += *resigned ? QStringLiteral(" and F_resigned = true") : QStringLiteral(" and F_resigned = false");
+        sql += QStringLiteral(" and %1F_resigned = %2").arg(alias, *resigned ? QStringLiteral("true") : QStringLiteral("false"));
+    else if (!deptParam.isEmpty())
+        sql += QStringLiteral(" and %1F_resigned in (false, true)").arg(alias);   // two ranges of the index, not one key's every entry
+    if (!deptParam.isEmpty())
+        sql += QStringLiteral(" and %1F_deptKey >= lower(cast(%2_lo as text)) and %1F_deptKey < lower(cast(%2_hi as text))")
+                   .arg(alias, deptParam);
     return sql;
+}
+
+QString keyLookup(const QString &what, const QString &param, std::optional<bool> resigned, const QString &deptParam = {})
+{
+    return QStringLiteral("select %1 from %2 where F_key = lower(cast(%3 as text))").arg(what, Table, param)
+           + narrowing(QString(), resigned, deptParam);
 }
 
 } // namespace
 
+bool bindDepartment(const QString &path, const QString &param, QVariantMap &values)
+{
+    // The path as the department condition reads it, or none for the root.
+    QVariantMap scratch;
+    if (DeptSubtreeCondition(SqlDialect::forEngine(DbEngine::Sqlite), QStringLiteral("F_dept"), path, scratch, param).isEmpty())
+        return false;
+    const QString p = scratch.value(param).toString();
+    values.insert(param + QStringLiteral("_lo"), p + u'\\');
+    values.insert(param + QStringLiteral("_hi"), p + u']');
+    return true;
+}
+
 QString containsCondition(const QString &keyField, const QString &typed, const QString &param,
-                          QVariantMap &values, std::optional<bool> resigned)
+                          QVariantMap &values, std::optional<bool> resigned, const QString &deptParam)
 {
     values.insert(param, typed);
-    return QStringLiteral("%1 in (%2)").arg(keyField, keyLookup(QStringLiteral("F_empID"), param, resigned));
+    return QStringLiteral("%1 in (%2)").arg(keyField, keyLookup(QStringLiteral("F_empID"), param, resigned, deptParam));
 }
 
 QString existsCondition(const QString &keyField, const QString &typed, const QString &param, QVariantMap &values,
@@ -281,14 +387,21 @@ QString joinCondition(const QString &alias, const QString &typed, const QString 
                       std::optional<bool> resigned)
 {
     values.insert(param, typed);
-    QString sql = QStringLiteral("%1.F_key = lower(cast(%2 as text))").arg(alias, param);
-    if (resigned)
-        sql += QStringLiteral(" and %1.F_resigned = %2").arg(alias, *resigned ? QStringLiteral("true") : QStringLiteral("false"));
-    return sql;
+    return QStringLiteral("%1.F_key = lower(cast(%2 as text))").arg(alias, param) + narrowing(alias + u'.', resigned, {});
 }
 
-QString countStatement(const QString &typed, const QString &param, std::optional<bool> resigned)
+QString sortedJoinFrom(const QString &table, const QString &alias, const QString &typed, const QString &param,
+                       QVariantMap &values, std::optional<bool> resigned, const QString &deptParam)
 {
+    values.insert(param, typed);
+    return QStringLiteral("(%1 order by F_empID) %2 join %3 on %3.F_ID = %2.F_empID")
+        .arg(keyLookup(QStringLiteral("F_empID"), param, resigned, deptParam), alias, table);
+}
+
+QString countStatement(const QString &typed, const QString &param, std::optional<bool> resigned, const QString &deptParam)
+{
+    if (!deptParam.isEmpty())
+        return keyLookup(QStringLiteral("count(*)"), param, resigned, deptParam);
     // A character outside the basic plane is two units here: its keys are counted.
     if (typed.size() == 1) {
         const QString kinds = !resigned ? QStringLiteral("'%1', '%2'").arg(KeyCountKind, ResignedKeyCountKind)
@@ -317,16 +430,16 @@ QStringList addRowsStatements(DbEngine engine, const QString &newRows)
     // the statement for a huge one: compiling it (JIT) would cost more than
     // running it, and its distinct would spill to disk in the default memory.
     return {QStringLiteral("set local jit = off"), QStringLiteral("set local work_mem = '64MB'"),
-            QStringLiteral("insert into %1 (F_key, F_resigned, F_empID) "
-                           "select distinct substr(s.v, a, b), s.f, s.id "
-                           "from (select lower(F_name::text) as v, F_useFlag as f, F_ID as id from t_Employee "
+            QStringLiteral("insert into %1 (F_key, F_resigned, F_empID, F_deptKey) "
+                           "select distinct substr(s.v, a, b), s.f, s.id, s.d "
+                           "from (select lower(F_name::text) as v, F_useFlag as f, F_ID as id, %3 as d from t_Employee "
                            "where (%2) and F_name is not null union all "
-                           "select hr_name_initials(F_name::text), F_useFlag, F_ID from t_Employee "
+                           "select hr_name_initials(F_name::text), F_useFlag, F_ID, %3 from t_Employee "
                            "where (%2) and F_name is not null) as s "
                            "cross join lateral generate_series(1, char_length(s.v)) as a "
                            "cross join lateral generate_series(1, char_length(s.v) - a + 1) as b "
                            "order by 1, 2, 3")   // in index order: each index page is written once
-                .arg(Table, newRows),
+                .arg(Table, newRows, postgresDeptKey(QStringLiteral("F_dept"))),
             QStringLiteral("insert into %1 (F_kind, F_value, F_count) select %2, F_key, count(*) from %3 "
                            "where %4 and char_length(F_key) = 1 group by %2, F_key "
                            "on conflict (F_kind, F_value) do update set F_count = %1.F_count + excluded.F_count")

@@ -1,6 +1,7 @@
 #include "db/upgradesteps.h"
 
 #include "db/databasecreator.h"
+#include "db/namesearchindex.h"
 #include "db/sqldialect.h"
 #include "db/writetransaction.h"
 
@@ -40,9 +41,16 @@ bool addQueryIndexes(WriteTransaction &tx)
     return true;
 }
 
+// The name keys carry their employee's department: a name typed with a
+// department selected is one range of one index.
+bool carryDepartmentInNameKeys(WriteTransaction &tx)
+{
+    return NameSearchIndex::carryDepartment(tx);
+}
+
 } // namespace
 
 bool UpgradeSteps::to10(WriteTransaction &tx)
 {
-    return addAgeIndexes(tx) && addQueryIndexes(tx);
+    return addAgeIndexes(tx) && addQueryIndexes(tx) && carryDepartmentInNameKeys(tx);
 }

@@ -113,6 +113,30 @@ bool walkDepartmentInKeyOrder(const SqlDialect &dialect, const QString &path)
     return largeShare(EmployeeTally::deptCountStatement(dialect, path, values, QStringLiteral(":dept")), values, false);
 }
 
+// A name typed with a department selected: the name keys carry each
+// employee's working flag and department, so the rows and their count are one
+// range of the keys' department index, and no employee's row is read to test
+// them. False, composing nothing, for the root (every department).
+bool composeNameInDepartment(const SqlDialect &dialect, ListQuery &q, const QString &typed, const QString &deptPath,
+                             std::optional<bool> resigned)
+{
+    const QString param = q.nextParam();
+    QVariantMap values{{param, typed}};
+    const QString deptParam = param + QStringLiteral("_dept");
+    if (!NameSearchIndex::bindDepartment(deptPath, deptParam, values))
+        return false;
+    if (dialect.engine() == DbEngine::PostgreSql) {
+        // The department's keys in employee order drive the pages.
+        q.from = NameSearchIndex::sortedJoinFrom(q.from, QStringLiteral("k"), typed, param, values, resigned, deptParam);
+    } else {
+        q.where += QStringLiteral("and ")
+                   + NameSearchIndex::containsCondition(QStringLiteral("F_ID"), typed, param, values, resigned, deptParam) + u' ';
+    }
+    q.values.insert(values);
+    q.countText = NameSearchIndex::countStatement(typed, param, resigned, deptParam);
+    return true;
+}
+
 } // namespace
 
 QString listColumns()
@@ -195,6 +219,9 @@ ListQuery compose(const SqlDialect &dialect, const Filter &f)
     // An emptied box narrows the list only by the rows without a value: the
     // list is read and counted as an unsearched one.
     const bool emptied = searched && typed.isEmpty();
+    if (searched && f.leftPage == 1 && searchField.compare(QLatin1String("F_name"), Qt::CaseInsensitive) == 0
+        && NameSearchIndex::answers(typed) && composeNameInDepartment(dialect, q, typed, f.deptPath, resigned))
+        return q;
     if (searched) {
         // Whether the item list or the tree narrows the list too.
         QVariantMap scratch;
