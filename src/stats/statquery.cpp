@@ -291,7 +291,8 @@ std::optional<QVector<qint64>> countByBirthday(const QSqlDatabase &db, DbEngine 
                        count.arg(QStringLiteral("F_birthDay < '%1'").arg(FirstRealDateText))};
     const QVector<std::pair<QString, QString>> ranges = bandRanges(engine, today);
     for (const auto &[lower, upper] : ranges)
-        counts << count.arg(upper.isEmpty() ? QStringLiteral("F_birthDay > ?") : QStringLiteral("F_birthDay > ? and F_birthDay <= ?"));
+        counts << count.arg(upper.isEmpty() ? QStringLiteral("F_birthDay > ?")
+                                            : QStringLiteral("F_birthDay > ? and F_birthDay <= ?"));
 
     QSqlQuery q(db);
     q.setForwardOnly(true);
@@ -309,9 +310,9 @@ std::optional<QVector<qint64>> countByBirthday(const QSqlDatabase &db, DbEngine 
         bands.append(q.value(2 + i).toLongLong());
     q.finish();
 
-    const std::optional<QVector<qint64>> outside = countByHiring(
-        db, engine, {QStringLiteral("F_beginDate is null"), QStringLiteral("F_beginDate < ?"), QStringLiteral("F_beginDate > ?")},
-        {{}, {fromText}, {toText}}, today);
+    const QStringList outsideParts{QStringLiteral("F_beginDate is null"), QStringLiteral("F_beginDate < ?"),
+                                   QStringLiteral("F_beginDate > ?")};
+    const std::optional<QVector<qint64>> outside = countByHiring(db, engine, outsideParts, {{}, {fromText}, {toText}}, today);
     if (!outside || outside->size() != bands.size())
         return std::nullopt;
     for (int i = 0; i < bands.size(); ++i)
@@ -355,7 +356,8 @@ std::optional<QVector<StatQuery::Row>> StatQuery::ageBands(const QSqlDatabase &d
         if (walk == AgeWalk::Auto && isShort)
             walk = *isShort ? AgeWalk::ByHiring : AgeWalk::ByBirthday;
         if (walk == AgeWalk::ByHiring)
-            bands = countByHiring(db, engine, {QStringLiteral("F_beginDate >= ? and F_beginDate <= ?")}, {{fromText, toText}}, day);
+            bands = countByHiring(db, engine, {QStringLiteral("F_beginDate >= ? and F_beginDate <= ?")},
+                                  {{fromText, toText}}, day);
         else if (walk == AgeWalk::ByBirthday)
             bands = countByBirthday(db, engine, fromText, toText, day);
     }
