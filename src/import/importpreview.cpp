@@ -457,7 +457,7 @@ QString ImportPreview::checkCell(int column, const SheetCell &cell) const
         if (!date.isValid())
             return QStringLiteral("“%1”不是日期").arg(text);
         // Every date of these tables is of the past or the near future.
-        const QDate last = QDate::currentDate().addYears(50);
+        const QDate last = m_latestDate.isValid() ? m_latestDate : QDate::currentDate().addYears(50);
         if (date < QDate(1900, 1, 1) || date > last)
             return QStringLiteral("日期“%1”不在1900-01-01至%2之间").arg(text, last.toString(QStringLiteral("yyyy-MM-dd")));
         return {};
@@ -505,6 +505,8 @@ void ImportPreview::check()
     m_problems.clear();
     m_problemCells.clear();
     m_missingDepts.clear();
+    // Once per check: asking for today's date makes the C library look at the time zone file.
+    m_latestDate = QDate::currentDate().addYears(50);
     QSet<QString> missing;   // case-folded
     QHash<QString, int> firstRowOfCode;
     for (int r = 0; r < m_rows.size(); ++r) {

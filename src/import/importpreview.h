@@ -5,6 +5,7 @@
 #include "import/sheetbook.h"
 
 #include <QAbstractTableModel>
+#include <QDate>
 #include <QHash>
 #include <QList>
 #include <QSet>
@@ -138,6 +139,7 @@ private:
     void check();
     bool lookUpCodes(QString *error);
     QString checkCell(int column, const SheetCell &cell) const;
+    QDate m_latestDate;   // the last date a cell may hold, taken when a check starts
     QVariant storedValue(int column, const SheetCell &cell) const;
     QString problemHeader(int column) const;
 
