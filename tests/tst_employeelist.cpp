@@ -12,6 +12,8 @@
 #include <QSqlQuery>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace EmployeeListQuery;
 
 Q_DECLARE_METATYPE(EmployeeListQuery::Filter)
@@ -465,6 +467,13 @@ void TestEmployeeList::nameInDepartment()
     QVERIFY2(m.setQuery(q), qPrintable(m.lastError().text()));
     QCOMPARE(RowTexts(m, {QStringLiteral("F_code")}), expected);
     QCOMPARE(m.rowCount(), expected.size());
+    // A title click and a locate read the same statement in other orders.
+    QVERIFY2(m.sortByField(QStringLiteral("F_code"), Qt::DescendingOrder), qPrintable(m.lastError().text()));
+    QStringList descending = expected;
+    std::reverse(descending.begin(), descending.end());
+    QCOMPARE(RowTexts(m, {QStringLiteral("F_code")}), descending);
+    if (!expected.isEmpty())
+        QCOMPARE(m.locate(QStringLiteral("F_code"), expected.first()), int(expected.size()) - 1);
     if (within.isEmpty())
         return;
     // The employee's own department and flag are never read to test them.
