@@ -294,6 +294,15 @@ void TestQueries::statements_data()
         row(QC, "underscore is text", with(thisYear(), "edtName", QStringLiteral("%_")), {"0301"});
         row(QC, "quote in a name", with(thisYear(), "edtName", QStringLiteral("o'neil")), {"0301"});
         row(QC, "two conditions", with(with(history(), "edtName", QStringLiteral("王")), "cbeDept", Sales), {"0101"});
+        // A name within a department is read from the name keys, which carry the department.
+        row(QC, "name within a department and below", with(with(history(), "edtName", QStringLiteral("明")), "cbeDept", Sales),
+            {"0101", "0102"});
+        row(QC, "name within a section only",
+            with(with(history(), "edtName", QStringLiteral("明")), "cbeDept", Sales + QStringLiteral("\\一组")), {"0102"});
+        row(QC, "name within a department, trailing separator",
+            with(with(thisYear(), "edtName", QStringLiteral("明")), "cbeDept", Sales + u'\\'), {"0101", "0102"});
+        row(QC, "name within a department, typed text", with(with(history(), "edtName", QStringLiteral("王")), "cbeDept",
+                                                              QStringLiteral("销售")), {"0201", "0101"});
 
         const char *HT = "TfrmHTdetailTJ";
         row(HT, "this year by employee code", thisYear(), {"0101", "0102"});

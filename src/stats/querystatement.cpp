@@ -126,6 +126,22 @@ ListQuery compose(const SqlDialect &dialect, const QueryLists::Member &member, c
         return q;
     }
 
+    // A name within a department of the employee's own, on a list of working
+    // employees, is one range of the name keys: the keys carry both.
+    QString nameDeptParam;
+    if (member.where.contains(QLatin1String("e.F_useFlag = false"), Qt::CaseInsensitive)) {
+        for (const QueryLists::Field &f : member.fields) {
+            const QString text = c.texts.value(f.control).trimmed();
+            if (f.filters && f.deptPicker && text.startsWith(u'\\')
+                && f.column.compare(QLatin1String("e.F_dept"), Qt::CaseInsensitive) == 0) {
+                nameDeptParam = q.nextParam();
+                if (!NameSearchIndex::bindDepartment(text, nameDeptParam, q.values))
+                    nameDeptParam.clear();
+                break;
+            }
+        }
+    }
+
     for (const QueryLists::Field &f : member.fields) {
         if (!f.filters)
             continue;
@@ -143,7 +159,12 @@ ListQuery compose(const SqlDialect &dialect, const QueryLists::Member &member, c
         }
         if (f.match == Match::Name) {
             const QString key = f.column.left(f.column.lastIndexOf(u'.') + 1) + QStringLiteral("F_ID");
-            q.where += QStringLiteral("and ") + NameSearchIndex::containsCondition(key, text, q.nextParam(), q.values) + u' ';
+            const bool inDept = !nameDeptParam.isEmpty() && key.compare(QLatin1String("e.F_ID"), Qt::CaseInsensitive) == 0;
+            q.where += QStringLiteral("and ")
+                       + NameSearchIndex::containsCondition(key, text, q.nextParam(), q.values,
+                                                            inDept ? std::optional<bool>(false) : std::nullopt,
+                                                            inDept ? nameDeptParam : QString())
+                       + u' ';
             continue;
         }
         q.andLike(f.column, f.match == Match::Prefix ? LikePattern::startsWith(text) : LikePattern::contains(text));
