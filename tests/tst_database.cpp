@@ -17,6 +17,8 @@
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <memory>
 #include <sys/stat.h>
 
 namespace {
@@ -168,6 +170,30 @@ void TestDatabaseOpen::versions()
         QVERIFY2(r.ok(), qPrintable(r.message));
         QCOMPARE(DatabaseCreator::storedVersion(QSqlDatabase::database(Database::ConnectionName)), Schema::CurrentVersion);
         Database::close();
+
+        // Through a runner on another thread, as the program runs it: the
+        // work makes its own connection there. A runner that fails fails the open.
+        setVersion(Schema::CurrentVersion - 1);
+        QThread *ranOn = nullptr;
+        Database::setUpgradeRunner([&](const std::function<bool()> &work) {
+            bool ok = false;
+            std::unique_ptr<QThread> worker(QThread::create([&] {
+                ranOn = QThread::currentThread();
+                ok = work();
+            }));
+            worker->start();
+            worker->wait();
+            return ok;
+        });
+        const Database::Result threaded = Database::open(s, false);
+        QVERIFY2(threaded.ok(), qPrintable(threaded.message));
+        QVERIFY(ranOn && ranOn != QThread::currentThread());
+        QCOMPARE(DatabaseCreator::storedVersion(QSqlDatabase::database(Database::ConnectionName)), Schema::CurrentVersion);
+        Database::close();
+        setVersion(Schema::CurrentVersion - 1);
+        Database::setUpgradeRunner([](const std::function<bool()> &) { return false; });
+        QCOMPARE(Database::open(s, false).failure, Database::Failure::CannotOpen);
+        Database::setUpgradeRunner({});
     }
 }
 

@@ -21,6 +21,7 @@
 #include "stats/querycommands.h"
 #include "stats/remindercommands.h"
 #include "widgets/filedialogs.h"
+#include "widgets/jobprogress.h"
 #include "widgets/messagebox.h"
 
 #include <QApplication>
@@ -45,6 +46,18 @@ int RunProgram(QApplication &app)
     auto splash = std::make_unique<TfrmSplash>();
     splash->show();
     splash->setStatus(TfrmSplash::StartingText);
+
+    // An older database is brought up to date on a thread of its own: at a
+    // million employees that takes minutes, and the windows keep painting.
+    Database::setUpgradeRunner([](const std::function<bool()> &work) {
+        bool ok = false;
+        JobProgress::run(nullptr, QStringLiteral("升级数据库"), [&](JobControl &job) {
+            job.setCancellable(false);   // one transaction: it ends whole or not at all
+            job.setStep(QStringLiteral("正在升级数据库，请稍候..."));
+            ok = work();
+        });
+        return ok;
+    });
 
     TdmData dm;
     TdmData::ConnectUi ui;

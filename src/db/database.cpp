@@ -113,6 +113,37 @@ void close(const QString &connectionName)
 
 namespace {
 
+Database::UpgradeRunner &upgradeRunner()
+{
+    static Database::UpgradeRunner runner;
+    return runner;
+}
+
+// The upgrade, through the runner, on a connection of the thread it runs on
+// (a connection belongs to the thread that made it).
+bool upgradeOnItsOwnConnection(const DbSettings &s, const QString &connectionName, int version, QString *error)
+{
+    QString why;
+    const auto work = [&] {
+        const QString name = connectionName + QStringLiteral("_upgrade");
+        bool ok = false;
+        {
+            QSqlDatabase db = Database::addConnection(s, name);
+            if (!db.open())
+                why = db.lastError().text();
+            else
+                ok = runSessionSetup(db, &why) && DatabaseCreator::upgrade(db, version, &why);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+        return ok;
+    };
+    const bool ok = upgradeRunner() ? upgradeRunner()(work) : work();
+    if (!ok)
+        *error = why.isEmpty() ? QStringLiteral("升级未能完成。") : why;
+    return ok;
+}
+
 // Opens the connection and checks or creates what it holds. The caller closes
 // the connection again when this fails.
 Result openChecked(const DbSettings &s, bool createIfMissing, const QString &connectionName)
@@ -164,7 +195,7 @@ Result openChecked(const DbSettings &s, bool createIfMissing, const QString &con
     if (!created) {
         if (version > Schema::CurrentVersion)
             return fail(Failure::TooNew, QStringLiteral("数据库 %1 由更新版本的程序建立，请升级程序。").arg(s.describe()));
-        if (version < Schema::CurrentVersion && !DatabaseCreator::upgrade(db, version, &error))
+        if (version < Schema::CurrentVersion && !upgradeOnItsOwnConnection(s, connectionName, version, &error))
             return fail(Failure::CannotOpen, QStringLiteral("数据库 %1 升级失败：%2").arg(s.describe(), error));
     }
     // A table gone is found now, with the file named, not after the login as a
@@ -178,6 +209,11 @@ Result openChecked(const DbSettings &s, bool createIfMissing, const QString &con
 }
 
 } // namespace
+
+void setUpgradeRunner(UpgradeRunner runner)
+{
+    upgradeRunner() = std::move(runner);
+}
 
 Result open(const DbSettings &s, bool createIfMissing, const QString &connectionName)
 {

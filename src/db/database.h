@@ -5,6 +5,8 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <functional>
+
 // Opening and creating the program's database on either engine.
 namespace Database {
 
@@ -43,5 +45,12 @@ void close(const QString &connectionName = ConnectionName);
 
 // Adds the connection for the settings without opening it.
 QSqlDatabase addConnection(const DbSettings &settings, const QString &connectionName, bool readOnly = false);
+
+// How open() runs the upgrade of an older database, which at a million
+// employees takes minutes: `work` opens a connection of its own and returns
+// whether the upgrade succeeded. Unset, it runs where open() is called; the
+// program runs it on a thread of its own behind a progress window.
+using UpgradeRunner = std::function<bool(const std::function<bool()> &work)>;
+void setUpgradeRunner(UpgradeRunner runner);
 
 } // namespace Database
