@@ -672,16 +672,8 @@ int SqlPageModel::locate(const QString &field, const QVariant &value) const
     // ...and its row is the number of rows before it: in key order a count
     // over an index, where numbering every row would read the whole list. A
     // row near the end (one just added, in key order) is counted from there.
-    {
-        QVariantMap bound = m_query.values;
-        const QString after = beside(order, target, Side::After, &bound);
-        if (after.isEmpty()) {
-            m_found = {m_rows - 1, target};
-            return m_rows - 1;
-        }
-        // Numbers first: a statement's text may hold a % of its own.
-        if (!q.prepare(QStringLiteral("select count(*) from (select 1 as one from (%2) x where %3 limit %1) y")
-                           .arg(QString::number(FarOffset), m_query.selectText(), after))) {
+    const auto count = [&](const QString &sql, const QVariantMap &bound) -> qint64 {
+        if (!q.prepare(sql)) {
             m_error = q.lastError();
             return -1;
         }
@@ -690,33 +682,31 @@ int SqlPageModel::locate(const QString &field, const QVariant &value) const
             m_error = q.lastError();
             return -1;
         }
-        const qint64 later = q.value(0).toLongLong();
+        const qint64 n = q.value(0).toLongLong();
         q.finish();
-        if (later < FarOffset && later < m_rows) {
-            const int row = int(m_rows - 1 - later);
-            m_found = {row, target};
-            return row;
-        }
-    }
-    QVariantMap bound = m_query.values;
-    const QString before = beside(order, target, Side::Before, &bound);
-    if (before.isEmpty()) {
-        m_found = {0, target};
-        return 0;
-    }
-    if (!q.prepare(QStringLiteral("select count(*) from (%1) x where %2").arg(m_query.selectText(), before))) {
-        m_error = q.lastError();
+        return n;
+    };
+    QVariantMap afterBound = m_query.values;
+    const QString after = beside(order, target, Side::After, &afterBound);
+    // Numbers first: a statement's text may hold a % of its own.
+    const qint64 later = after.isEmpty() ? 0
+                                         : count(QStringLiteral("select count(*) from (select 1 as one from (%2) x where %3 limit %1) y")
+                                                     .arg(QString::number(FarOffset), m_query.selectText(), after),
+                                                 afterBound);
+    if (later < 0)
         return -1;
+    qint64 row = m_rows - 1 - later;
+    if (later >= FarOffset || later >= m_rows) {
+        QVariantMap bound = m_query.values;
+        const QString before = beside(order, target, Side::Before, &bound);
+        row = before.isEmpty() ? 0
+                               : count(QStringLiteral("select count(*) from (%1) x where %2").arg(m_query.selectText(), before),
+                                       bound);
+        if (row < 0)
+            return -1;
     }
-    BindValues(q, bound);
-    if (!q.exec() || !q.next()) {
-        m_error = q.lastError();
-        return -1;
-    }
-    const int row = q.value(0).toInt();
-    q.finish();
     m_found = {row, target};
-    return row;
+    return int(row);
 }
 
 int SqlPageModel::locateByNumbering(int column, const QVariant &value) const
