@@ -975,7 +975,7 @@ int main(int argc, char *argv[])
             ok = WriteTransaction::run(
                 db,
                 [](WriteTransaction &tx) {
-                    for (const QString &sql : NameSearchIndex::fillStatements(DbEngine::PostgreSql) + EmployeeTally::fillStatements()) {
+                    for (const QString &sql : NameSearchIndex::fillStatements(DbEngine::PostgreSql) + EmployeeTally::fillStatements(DbEngine::PostgreSql)) {
                         if (!tx.exec(sql))
                             return false;
                     }

@@ -279,7 +279,13 @@ void TestEmployeeList::tallyFollowsEveryWrite()
                             "update t_employee set F_dept = '\\\\总公司\\财务部\\会计组' where F_code = '0401'",
                             // The editor's save writes every column, changed or not; a change of letter case only.
                             "update t_employee set F_duty = F_duty, F_sex = F_sex, F_dept = F_dept, F_useFlag = F_useFlag",
-                            "update t_employee set F_duty = 'CLERK' where F_code = '0401'"})
+                            "update t_employee set F_duty = 'CLERK' where F_code = '0401'",
+                            // The birthdays, counted for the age bands.
+                            "update t_employee set F_birthDay = '1980-05-05' where F_code in ('0101', '0401')",
+                            "update t_employee set F_birthDay = '1990-01-02' where F_code = '0101'",
+                            "update t_employee set F_birthDay = '1975-03-04', F_useFlag = true where F_code = '0401'",
+                            "insert into t_employee(F_code, F_name, F_birthDay) values('0403', '丙', '1990-01-02')",
+                            "update t_employee set F_birthDay = null where F_code = '0201'"})
         QVERIFY_SQL(t, QString::fromUtf8(sql));
 
     const auto folded = [](QStringList l) {
@@ -307,6 +313,14 @@ void TestEmployeeList::tallyFollowsEveryWrite()
         }
     }
     QCOMPARE(folded(t.column(itemValuesSql(2))), folded({QStringLiteral("会计"), QStringLiteral("经理"), QStringLiteral("clerk")}));
+    const QString birthday = t.settings().engine == DbEngine::Sqlite ? QStringLiteral("F_birthDay")
+                                                                     : QStringLiteral("to_char(F_birthDay, 'YYYY-MM-DD')");
+    QStringList born = t.column(QStringLiteral("select %1 || '|' || count(*) from t_employee where F_useFlag = false "
+                                               "and F_birthDay is not null group by F_birthDay").arg(birthday));
+    QVERIFY(born.contains(QStringLiteral("1990-01-02|2")));
+    QCOMPARE(folded(t.column(QStringLiteral("select F_value || '|' || F_count from t_EmpTally where F_kind = 'f_birthday' "
+                                            "and F_count <> 0"))),
+             folded(born));
     // A department's list counts its subtree from the running counts too.
     for (const QString &path : {Finance, Finance + QStringLiteral("\\会计组"), Root + QStringLiteral("\\人事部"), Root + QStringLiteral("\\无此部门")}) {
         Filter f;

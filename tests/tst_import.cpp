@@ -819,7 +819,7 @@ void TestImport::bulkWriteKeepsCountsAndKeys()
     QVERIFY(tallyAfterImport.contains(QStringLiteral("f_useflag|1|1")));
     QVERIFY(tallyAfterImport.contains(QStringLiteral("namekey|王|3")));
     const auto recount = [&t](WriteTransaction &tx) {
-        for (const QString &sql : EmployeeTally::fillStatements() + NameSearchIndex::fillStatements(t.dialect().engine())) {
+        for (const QString &sql : EmployeeTally::fillStatements(t.dialect().engine()) + NameSearchIndex::fillStatements(t.dialect().engine())) {
             if (!tx.exec(sql))
                 return false;
         }

@@ -723,14 +723,32 @@ void TestReminders::ageBandsAsTheStatementCounts()
     QVERIFY2(statement.size() != before, "the statement's today was not replaced");
     QVERIFY(!StatQuery::isStarterAgeBands(statement, engine));
 
+    // Every working employee's birthday is in the running counts, which answer first.
+    QCOMPARE(t.scalar(QStringLiteral("select sum(F_count) from t_EmpTally where F_kind = 'f_birthday'")).toInt(),
+             t.scalar(QStringLiteral("select count(F_birthDay) from t_Employee where F_useFlag = false")).toInt());
+
     const std::pair<QString, QString> periods[] = {{QStringLiteral("2020-01-01"), QStringLiteral("2020-12-31")},
                                                    {NoDateText, OpenEndDateText}};
-    for (const auto &[from, to] : periods) {
-        const StatQuery::Result expected = StatQuery::run(t.db(), statement, from, to);
-        QVERIFY2(expected.ok(), qPrintable(expected.error));
-        QCOMPARE(expected.rows.size(), 6);   // every band has someone
-        for (StatQuery::AgeWalk walk : {StatQuery::AgeWalk::ByBirthday, StatQuery::AgeWalk::ByHiring, StatQuery::AgeWalk::Auto})
-            QCOMPARE(rowsText(StatQuery::ageBands(t.db(), from, to, walk, today)), rowsText(expected));
+    for (const bool odd : {false, true}) {
+        // Then a birthday the running counts would misplace: on SQLite digits
+        // alone, kept as a number (a database made before the column's check),
+        // on PostgreSQL a year past 9999.
+        if (odd) {
+            const bool sqlite = engine == DbEngine::Sqlite;
+            int code = 1000;
+            if (sqlite)
+                QVERIFY_SQL(t, QStringLiteral("pragma ignore_check_constraints = on"));
+            QVERIFY(addHire(t, code, sqlite ? QStringLiteral("19700812") : QStringLiteral("10000-01-01")));
+            if (sqlite)
+                QVERIFY_SQL(t, QStringLiteral("pragma ignore_check_constraints = off"));
+        }
+        for (const auto &[from, to] : periods) {
+            const StatQuery::Result expected = StatQuery::run(t.db(), statement, from, to);
+            QVERIFY2(expected.ok(), qPrintable(expected.error));
+            QCOMPARE(expected.rows.size(), 6);   // every band has someone
+            for (StatQuery::AgeWalk walk : {StatQuery::AgeWalk::ByBirthday, StatQuery::AgeWalk::ByHiring, StatQuery::AgeWalk::Auto})
+                QCOMPARE(rowsText(StatQuery::ageBands(t.db(), from, to, walk, today)), rowsText(expected));
+        }
     }
 }
 
@@ -764,7 +782,8 @@ void TestReminders::ageBandsOfTheStarterStatement()
     }
 }
 
-// A version 9 database gains the birthday index through the upgrade.
+// A version 9 database gains the birthday index and the birthdays' running
+// counts through the upgrade.
 void TestReminders::ageBandIndexAfterUpgrade()
 {
     OPEN_TEST_DATABASE(t);
@@ -773,12 +792,27 @@ void TestReminders::ageBandIndexAfterUpgrade()
                                                "'ix_employee_flag_birth'")
                               : QStringLiteral("select count(*) from pg_indexes where indexname = 'ix_employee_flag_birth'");
     QCOMPARE(t.scalar(index).toInt(), 1);
+    int code = 0;
+    QVERIFY(addHire(t, code, QStringLiteral("1980-05-05")) && addHire(t, code, QStringLiteral("1980-05-05"))
+            && addHire(t, code, QStringLiteral("1990-01-01")) && addHire(t, code, nullText()));
+    // As a version 9 database was: no birthday index, birthdays not counted.
     QVERIFY_SQL(t, QStringLiteral("drop index ix_employee_flag_birth"));
+    QVERIFY_SQL(t, QStringLiteral("delete from t_EmpTally where F_kind = 'f_birthday'"));
+    if (engine == DbEngine::Sqlite)
+        QVERIFY_SQL(t, QStringLiteral("drop trigger tr_employee_tally_f_birthday"));
     QVERIFY_SQL(t, QStringLiteral("update cfg_schema set F_version = 9"));
     QString why;
     QVERIFY2(DatabaseCreator::upgrade(t.db(), 9, &why), qPrintable(why));
     QCOMPARE(t.scalar(index).toInt(), 1);
     QCOMPARE(DatabaseCreator::storedVersion(t.db()), Schema::CurrentVersion);
+
+    // The stored birthdays are counted, and every change from now on.
+    QVERIFY(addHire(t, code, QStringLiteral("1990-01-01")));
+    QVERIFY_SQL(t, QStringLiteral("update t_Employee set F_birthDay = '1970-01-01' where F_code = '1'"));
+    const QString counts = QStringLiteral("select F_value || '=' || F_count from t_EmpTally where F_kind = 'f_birthday' "
+                                          "and F_count <> 0 order by F_value");
+    QCOMPARE(t.column(counts), (QStringList{QStringLiteral("1970-01-01=1"), QStringLiteral("1980-05-05=1"),
+                                            QStringLiteral("1990-01-01=2")}));
 }
 
 Q_DECLARE_METATYPE(StatQuery::Row)

@@ -152,6 +152,7 @@ bool upgrade(const QSqlDatabase &db, int fromVersion, QString *error)
         UpgradeSteps::to8,
         UpgradeSteps::to9,
         UpgradeSteps::to10,
+        UpgradeSteps::to11,
     };
     static_assert(std::size(steps) + 1 == Schema::CurrentVersion, "one upgrade step per version");
     return WriteTransaction::run(

@@ -12,6 +12,37 @@ QString kindOf(const QString &column)
     return column.toLower();
 }
 
+// Counted besides the item list's columns: the birthdays, so that the age
+// bands of every working employee are sums over a few thousand days instead
+// of a count of every employee.
+const QString BirthdayColumn = QStringLiteral("F_birthDay");
+
+// Every column counted per value.
+QStringList counted()
+{
+    return columns() + QStringList{BirthdayColumn};
+}
+
+// A counted column's value in the row `row` (or unqualified) as the count
+// stores it. PostgreSQL's dates as ISO text, whatever the session's DateStyle;
+// SQLite stores them so already.
+QString valueOf(DbEngine engine, const QString &row, const QString &column)
+{
+    const QString field = row.isEmpty() ? column : row + u'.' + column;
+    if (engine == DbEngine::PostgreSql && column == BirthdayColumn)
+        return QStringLiteral("to_char(%1, 'YYYY-MM-DD')::citext").arg(field);
+    return field;
+}
+
+// The statements that count the column `c`'s values afresh.
+QStringList fillKind(DbEngine engine, const QString &c)
+{
+    return {QStringLiteral("delete from %1 where F_kind = '%2'").arg(Table, kindOf(c)),
+            QStringLiteral("insert into %1 (F_kind, F_value, F_count) select '%2', %3, count(*) from t_Employee "
+                           "where F_useFlag = false and %4 is not null group by %3")
+                .arg(Table, kindOf(c), valueOf(engine, QString(), c), c)};
+}
+
 // SQLite: the statements a trigger runs to count the row `row` (new or old)
 // in or out. Every writer starts with the flag's own counts.
 QStringList sqliteCounts(const QString &row, int delta)
@@ -28,7 +59,7 @@ QStringList sqliteCounts(const QString &row, int delta)
                        .arg(Table, sign, kind, value, when);
     };
     count(QStringLiteral("f_useflag"), QStringLiteral("cast(%1.F_useFlag as text)").arg(row), QStringLiteral("1"));
-    for (const QString &c : columns())
+    for (const QString &c : counted())
         count(kindOf(c), row + u'.' + c, QStringLiteral("%1.F_useFlag = 0 and %1.%2 is not null").arg(row, c));
     return out;
 }
@@ -60,26 +91,26 @@ QStringList sqliteCreate()
                        "when old.F_useFlag is not new.F_useFlag begin %1 %2 end")
             .arg(sqliteCounts(QStringLiteral("old"), -1).join(u' '), sqliteCounts(QStringLiteral("new"), 1).join(u' ')),
     };
-    for (const QString &c : columns())
+    for (const QString &c : counted())
         out << sqliteColumnMove(c);
     return out;
 }
 
 QStringList postgresCreate()
 {
-    QStringList watched = columns();
+    QStringList watched = counted();
     watched << QStringLiteral("F_useFlag");
-    QStringList out, in, moved;
-    for (const QString &c : columns()) {
-        out << QStringLiteral("perform hr_tally_add('%1', old.%2, -1);").arg(kindOf(c), c);
-        in << QStringLiteral("perform hr_tally_add('%1', new.%2, 1);").arg(kindOf(c), c);
+    QStringList out, in, moved, changed;
+    for (const QString &c : counted()) {
+        const QString was = valueOf(DbEngine::PostgreSql, QStringLiteral("old"), c);
+        const QString is = valueOf(DbEngine::PostgreSql, QStringLiteral("new"), c);
+        out << QStringLiteral("perform hr_tally_add('%1', %2, -1);").arg(kindOf(c), was);
+        in << QStringLiteral("perform hr_tally_add('%1', %2, 1);").arg(kindOf(c), is);
         moved << QStringLiteral("if old.%2 is distinct from new.%2 then "
-                                "perform hr_tally_add('%1', old.%2, -1); perform hr_tally_add('%1', new.%2, 1); end if;")
-                     .arg(kindOf(c), c);
-    }
-    QStringList changed;
-    for (const QString &c : columns())
+                                "perform hr_tally_add('%1', %3, -1); perform hr_tally_add('%1', %4, 1); end if;")
+                     .arg(kindOf(c), c, was, is);
         changed << QStringLiteral("old.%1 is distinct from new.%1").arg(c);
+    }
     return {
         QStringLiteral("create table if not exists %1 (F_kind text not null, F_value citext not null, "
                        "F_count integer not null, primary key (F_kind, F_value))").arg(Table),
@@ -137,22 +168,31 @@ QStringList createStatements(DbEngine engine)
     return engine == DbEngine::Sqlite ? sqliteCreate() : postgresCreate();
 }
 
-QStringList fillStatements()
+QStringList recreateStatements(DbEngine engine)
+{
+    QStringList out;
+    if (engine == DbEngine::Sqlite) {
+        for (const char *name : {"tr_employee_tally_ins", "tr_employee_tally_del", "tr_employee_tally_flag"})
+            out << QStringLiteral("drop trigger if exists %1").arg(QLatin1String(name));
+    }
+    return out + createStatements(engine);
+}
+
+QStringList fillStatements(DbEngine engine)
 {
     // Only the counts kept here: the name index keeps its own beside them.
-    QStringList kinds{QStringLiteral("'f_useflag'")};
-    for (const QString &c : columns())
-        kinds << u'\'' + kindOf(c) + u'\'';
-    QStringList out{QStringLiteral("delete from %1 where F_kind in (%2)").arg(Table, kinds.join(QStringLiteral(", "))),
+    QStringList out{QStringLiteral("delete from %1 where F_kind = 'f_useflag'").arg(Table),
                     QStringLiteral("insert into %1 (F_kind, F_value, F_count) "
                                    "select 'f_useflag', case when F_useFlag then '1' else '0' end, count(*) from t_Employee "
                                    "group by case when F_useFlag then '1' else '0' end").arg(Table)};
-    for (const QString &c : columns()) {
-        out << QStringLiteral("insert into %1 (F_kind, F_value, F_count) select '%2', %3, count(*) from t_Employee "
-                              "where F_useFlag = false and %3 is not null group by %3")
-                   .arg(Table, kindOf(c), c);
-    }
+    for (const QString &c : counted())
+        out << fillKind(engine, c);
     return out;
+}
+
+QStringList fillBirthdayStatements(DbEngine engine)
+{
+    return fillKind(engine, BirthdayColumn);
 }
 
 QString itemValuesSql(const QString &column)
@@ -200,10 +240,10 @@ QStringList addRowsStatements(DbEngine engine, const QString &newRows)
                                    "where %2 group by case when F_useFlag then '1' else '0' end")
                         .arg(Table, newRows)
                     + add};
-    for (const QString &c : columns()) {
+    for (const QString &c : counted()) {
         out << QStringLiteral("insert into %1 (F_kind, F_value, F_count) select '%2', %3, count(*) from t_Employee "
-                              "where (%4) and F_useFlag = false and %3 is not null group by %3")
-                       .arg(Table, kindOf(c), c, newRows)
+                              "where (%4) and F_useFlag = false and %5 is not null group by %3")
+                       .arg(Table, kindOf(c), valueOf(engine, QString(), c), newRows, c)
                    + add;
     }
     return out;

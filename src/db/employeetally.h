@@ -9,8 +9,9 @@
 // Running counts of the employees, kept by triggers on t_Employee in
 // t_EmpTally(F_kind, F_value, F_count): per value of each column the left
 // pane lists (working employees only), and per value of F_useFlag ('0'
-// working, '1' resigned). The left pane's item list and the count of an
-// unfiltered or item-filtered list then read a few rows instead of every
+// working, '1' resigned), and per birthday of the working employees
+// ('YYYY-MM-DD'). The left pane's item list, the count of an unfiltered or
+// item-filtered list and the age bands then read a few rows instead of every
 // employee.
 //
 // On PostgreSQL every writer of employees touches the working total first,
@@ -25,8 +26,14 @@ inline const QString Table = QStringLiteral("t_EmpTally");
 const QStringList &columns();
 
 QStringList createStatements(DbEngine engine);
+// The triggers made again with what this build counts (an upgrade).
+QStringList recreateStatements(DbEngine engine);
 // The counts of the employees already stored (a new table, or a refill).
-QStringList fillStatements();
+QStringList fillStatements(DbEngine engine);
+// The birthdays' counts alone, afresh (the upgrade that began counting them).
+QStringList fillBirthdayStatements(DbEngine engine);
+// The kind under which the working employees' birthdays are counted.
+inline const QString BirthdayKind = QStringLiteral("f_birthday");
 
 // The distinct non-empty values of `column` among working employees, in order, as F_name.
 QString itemValuesSql(const QString &column);

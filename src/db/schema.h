@@ -43,7 +43,7 @@ namespace Schema {
 
 // The version a database made by this build carries in cfg_schema. Raise it
 // with each change of the tables and add the step to the upgrade.
-inline constexpr int CurrentVersion = 10;
+inline constexpr int CurrentVersion = 11;
 // Marks a database as one of ours (cfg_schema.F_product).
 inline const QString ProductMark = QStringLiteral("qarvel-hr");
 

@@ -18,7 +18,7 @@ bool UpgradeSteps::to6(WriteTransaction &tx)
     }
     if (!NameSearchIndex::fillPinyin(tx))
         return false;
-    for (const QString &sql : NameSearchIndex::fillStatements(engine) + EmployeeTally::fillStatements()) {
+    for (const QString &sql : NameSearchIndex::fillStatements(engine) + EmployeeTally::fillStatements(engine)) {
         if (!tx.exec(sql))
             return false;
     }

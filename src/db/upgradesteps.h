@@ -15,4 +15,5 @@ bool to7(WriteTransaction &tx);   // the permits' expiry dates indexed for the e
 bool to8(WriteTransaction &tx);   // labour-law dates: retirement category, contract-type kinds
 bool to9(WriteTransaction &tx);   // row versions, connected workstations, the audit trail
 bool to10(WriteTransaction &tx);  // indexes for the statistics and query lists at a million employees
+bool to11(WriteTransaction &tx);  // the working employees' birthdays counted, for the age bands
 } // namespace UpgradeSteps

@@ -279,12 +279,57 @@ std::optional<QVector<qint64>> countByHiring(const QSqlDatabase &db, DbEngine en
     return bands;
 }
 
-// Each band's working employees hired in the period, unwritten first: every
-// working employee's band as one birthday range each (nothing read but the
-// count's index entries), less the bands of those hired outside the period
-// or never (nobody, as a rule, over every date).
-std::optional<QVector<qint64>> countByBirthday(const QSqlDatabase &db, DbEngine engine, const QString &fromText,
-                                               const QString &toText, const QDate &today)
+// Every working employee's band, unwritten first, from the running counts of
+// birthdays: a few thousand days read instead of every employee counted.
+// The days are placed in their bands here, as yyyy-MM-dd texts compare like
+// the dates. Nothing when a day is no such text, as the statement would
+// place it elsewhere: a number SQLite keeps for digits alone (counted as
+// text), letters (counted without case), a year past 9999 on PostgreSQL.
+std::optional<QVector<qint64>> allBandsFromTally(const QSqlDatabase &db, const QVector<std::pair<QString, QString>> &ranges)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.exec(EmployeeTally::countStatement(false)) || !q.next())
+        return std::nullopt;
+    const qint64 working = q.value(0).toLongLong();
+    q.finish();
+    if (!q.exec(QStringLiteral("select F_value, F_count from %1 where F_kind = '%2' and F_count <> 0")
+                    .arg(EmployeeTally::Table, EmployeeTally::BirthdayKind)))
+        return std::nullopt;
+    const auto isDay = [](const QString &text) {
+        if (text.size() != 10)
+            return false;
+        for (qsizetype i = 0; i < 10; ++i) {
+            const char16_t c = text.at(i).unicode();
+            if (i == 4 || i == 7 ? c != u'-' : (c < u'0' || c > u'9'))
+                return false;
+        }
+        return true;
+    };
+    QVector<qint64> bands(int(ranges.size()) + 1, 0);
+    bands[0] = working;   // less every birthday placed in a band below
+    while (q.next()) {
+        const QVariant value = q.value(0);
+        if (value.typeId() != QMetaType::QString)
+            return std::nullopt;
+        const QString text = value.toString();
+        if (!isDay(text))
+            return std::nullopt;
+        if (text <= ranges.first().first)
+            continue;   // before the first real date: no birthday
+        int band = 0;
+        while (band + 1 < ranges.size() && text > ranges.at(band).second)
+            ++band;
+        const qint64 n = q.value(1).toLongLong();
+        bands[band + 1] += n;
+        bands[0] -= n;
+    }
+    return bands;
+}
+
+// Every working employee's band, unwritten first, as one count of a
+// birthday range each.
+std::optional<QVector<qint64>> allBandsByRanges(const QSqlDatabase &db, DbEngine engine, const QDate &today)
 {
     const QString count = QStringLiteral("(select count(*) from t_Employee where F_useFlag = false and %1)");
     QStringList counts{count.arg(QStringLiteral("F_birthDay is null")),
@@ -308,15 +353,30 @@ std::optional<QVector<qint64>> countByBirthday(const QSqlDatabase &db, DbEngine 
     QVector<qint64> bands{q.value(0).toLongLong() + q.value(1).toLongLong()};
     for (int i = 0; i < ranges.size(); ++i)
         bands.append(q.value(2 + i).toLongLong());
-    q.finish();
+    return bands;
+}
+
+// Each band's working employees hired in the period, unwritten first: every
+// working employee's band (from the running counts of birthdays, else as one
+// birthday range each, nothing read but the count's index entries), less the
+// bands of those hired outside the period or never (nobody, as a rule, over
+// every date).
+std::optional<QVector<qint64>> countByBirthday(const QSqlDatabase &db, DbEngine engine, const QString &fromText,
+                                               const QString &toText, const QDate &today)
+{
+    std::optional<QVector<qint64>> bands = allBandsFromTally(db, bandRanges(engine, today));
+    if (!bands)
+        bands = allBandsByRanges(db, engine, today);
+    if (!bands)
+        return std::nullopt;
 
     const QStringList outsideParts{QStringLiteral("F_beginDate is null"), QStringLiteral("F_beginDate < ?"),
                                    QStringLiteral("F_beginDate > ?")};
     const std::optional<QVector<qint64>> outside = countByHiring(db, engine, outsideParts, {{}, {fromText}, {toText}}, today);
-    if (!outside || outside->size() != bands.size())
+    if (!outside || outside->size() != bands->size())
         return std::nullopt;
-    for (int i = 0; i < bands.size(); ++i)
-        bands[i] -= outside->at(i);
+    for (int i = 0; i < bands->size(); ++i)
+        (*bands)[i] -= outside->at(i);
     return bands;
 }
 
