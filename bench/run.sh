@@ -43,7 +43,7 @@ if [[ ! -f "$BUILD/build.ninja" || ! -f "$BUILD/CMakeCache.txt" ]]; then
     cmake -S "$ROOT" -B "$BUILD" -G Ninja >&2
 fi
 cmake --build "$BUILD" --target qarvel-gendata qarvel-bench qarvel-historybench qarvel-startbench qarvel-reminderbench qarvel-jobbench \
-    qarvel-querybench qarvel-editorbench >&2
+    qarvel-querybench qarvel-editorbench qarvel-reportbench >&2
 
 BIN="$BUILD/bin"
 # A cached database is reused only while the generator and the schema are the ones that made it.
@@ -183,4 +183,9 @@ for engine in $ENGINES; do
         fi
     fi
 done
+
+# A list report of 100,000 rows from the list to its pages, as 打印 prepares
+# its preview (a database of its own).
+echo
+"$BIN/qarvel-reportbench" --rows 100000 --limit 10 2> >(grep -v propagateSizeHints >&2) || status=1
 exit $status

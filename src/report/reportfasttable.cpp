@@ -189,6 +189,7 @@ std::unique_ptr<ReportFastTable> ReportFastTable::create(const ReportHtmlSplitte
     static const QSet<QString> cellAttributes = {QStringLiteral("align"), QStringLiteral("valign"), QStringLiteral("bgcolor"),
                                                  QStringLiteral("width"), QStringLiteral("height"), QStringLiteral("nowrap")};
     auto parseRows = [&](const QString &html, bool header, QVector<Row> *out) -> bool {
+        const qsizetype firstNew = out->size();   // the rows of earlier pieces are done
         qsizetype pos = 0;
         Row *row = nullptr;
         Cell *cell = nullptr;
@@ -248,7 +249,8 @@ std::unique_ptr<ReportFastTable> ReportFastTable::create(const ReportHtmlSplitte
                 return false;
             }
         }
-        for (Row &r : *out) {
+        for (qsizetype i = firstNew; i < out->size(); ++i) {
+            Row &r = (*out)[i];
             if (r.cells.size() != n)
                 return false;
             for (Cell &c : r.cells) {
