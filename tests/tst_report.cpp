@@ -181,6 +181,7 @@ private slots:
     // Templates and rendering.
     void sectionsAndVariables();
     void namesIgnoreLetterCase();
+    void tooLongAListIsRefusedUnread();
     void dataIsEscaped();
     void valueRequestAnswersVariables();
     void settingsOfATemplate();
@@ -395,6 +396,49 @@ void TestReport::sectionsAndVariables()
     QVERIFY2(r.ok(), qPrintable(r.error.text()));
     QCOMPARE(r.html, QStringLiteral("测试公司|签订日期：自 启用系统 至 记帐最后一天|打印日期：2024年06月28日|t|3|3\n"
                                     "1:R0001,2:R0002,3:R0003,\n无记录\nend"));
+}
+
+namespace {
+
+// A list of any length whose reads are counted.
+class CountedRows : public ReportDataSource::Rows
+{
+public:
+    explicit CountedRows(int count) : m_count(count) {}
+    QStringList fields() const override { return {QStringLiteral("F_code"), QStringLiteral("F_name")}; }
+    int count() const override { return m_count; }
+    QVariant value(int row, int) const override
+    {
+        ++reads;
+        return QString::number(row);
+    }
+    mutable int reads = 0;
+
+private:
+    int m_count;
+};
+
+} // namespace
+
+// A list whose values alone would take gigabytes is refused before a row is
+// read, as the data's fault, not the template's; one of a usual length is made.
+void TestReport::tooLongAListIsRefusedUnread()
+{
+    const QString text = QStringLiteral("{{#frxDM}}{{F_code}} {{F_name}}{{/frxDM}}");
+    for (const int count : {920200 * 4, 2000}) {
+        const auto rows = std::make_shared<CountedRows>(count);
+        const RenderedReport r = renderText(text, ReportData::forList(ReportDataSource(QStringLiteral("frxDM"), rows)));
+        if (count > 2000) {
+            QVERIFY(!r.ok());
+            QVERIFY(r.error.inData);
+            QVERIFY2(r.error.text().contains(QStringLiteral("报表的行数太多（3680800 行）")), qPrintable(r.error.text()));
+            QCOMPARE(rows->reads, 0);
+        } else {
+            QVERIFY2(r.ok(), qPrintable(r.error.text()));
+            QCOMPARE(rows->reads, 2 * count);
+            QVERIFY(r.html.endsWith(QStringLiteral("1999 1999")));
+        }
+    }
 }
 
 void TestReport::namesIgnoreLetterCase()

@@ -10,6 +10,7 @@ struct ReportError
     QString file;
     int line = 0;     // 0: no place known
     int column = 0;
+    bool inData = false;   // the data is at fault (a list too long), not the template
 
     bool isNull() const { return message.isEmpty(); }
 

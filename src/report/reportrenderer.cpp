@@ -63,12 +63,17 @@ public:
         }
     }
 
-    mu::data row(int r) const
+    int columnCount() const { return int(m_columns.size()); }
+
+    // The row's values; `cost` grows by what they hold.
+    mu::data row(int r, qsizetype *cost = nullptr) const
     {
         mu::data obj(mu::data::type::object);
         obj.set("rowno", mu::data(std::to_string(r + 1)));
         for (const Column &c : m_columns) {
             const QVariant v = m_source.value(r, c.index);
+            if (cost)
+                *cost += ReportRenderer::ValueCost;
             ReportDataSource::Kind kind = c.kind;
             if (kind == ReportDataSource::Kind::Auto)
                 kind = ReportDataSource::kindOfValue(v);
@@ -80,10 +85,15 @@ public:
                     const QString url = imageUrl(m_source.name(), r, c.key);
                     m_out->images.insert(url, bytes);
                     obj.set(utf8(c.key), mu::data(utf8(url)));
+                    if (cost)
+                        *cost += bytes.size();
                 }
                 continue;
             }
-            obj.set(utf8(c.key), value(ReportDataSource::displayText(v, kind, c.pattern)));
+            const QString text = ReportDataSource::displayText(v, kind, c.pattern);
+            if (cost)
+                *cost += text.size() * 3;   // as UTF-8, at most
+            obj.set(utf8(c.key), value(text));
         }
         return obj;
     }
@@ -128,6 +138,14 @@ ReportError engineError(const std::string &message, const std::string &text, con
     else
         chinese = what;
     return tpl.errorAt(pos, chinese);
+}
+
+RenderedReport tooManyRows(int rows)
+{
+    RenderedReport out;
+    out.error.message = QStringLiteral("报表的行数太多（%1 行），无法生成。请先筛选列表，减少行数后再打印。").arg(rows);
+    out.error.inData = true;
+    return out;
 }
 
 } // namespace
@@ -201,10 +219,18 @@ RenderedReport ReportRenderer::render(const ReportTemplate &tpl, const ReportDat
         const SourceBuilder builder(source, names, &out);
         if (listed) {
             const int rows = data.rowLimit() > 0 ? qMin(count, data.rowLimit()) : count;
+            // Refused before a row is read when the rows alone cost too much,
+            // else as soon as their values do.
+            qsizetype cost = qsizetype(rows) * (builder.columnCount() + 1) * ValueCost;
+            if (cost > MaxValues)
+                return tooManyRows(rows);
             mu::list list;
             list.reserve(std::size_t(rows));
-            for (int r = 0; r < rows; ++r)
-                list.push_back(builder.row(r));
+            for (int r = 0; r < rows; ++r) {
+                list.push_back(builder.row(r, &cost));
+                if (cost > MaxValues)
+                    return tooManyRows(rows);
+            }
             root.set(utf8(key), mu::data(list));
         }
         if (current && source.currentRow() >= 0)

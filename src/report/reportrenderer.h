@@ -52,6 +52,13 @@ public:
     static inline const QString PageToken = QString(QChar(0xE000));
     static inline const QString PagesToken = QString(QChar(0xE001));
     static constexpr qsizetype MaxOutput = 256 * 1024 * 1024;   // bytes of HTML
+    // What the filled-in values of a report may cost before it is refused:
+    // each value is held with ValueCost bytes or more beside its text until
+    // the HTML is made (and its layout then takes about four times as much),
+    // so a list of a million employees would take gigabytes before the HTML
+    // limit could say no. MaxValues allows about four million values.
+    static constexpr qsizetype MaxValues = 512 * 1024 * 1024;
+    static constexpr qsizetype ValueCost = 128;
 
     static RenderedReport render(const ReportTemplate &tpl, const ReportData &data,
                                  const QDate &printDay = QDate::currentDate());

@@ -28,7 +28,10 @@ bool preview(QWidget *parent, const QString &name, const ReportData &data)
         QApplication::restoreOverrideCursor();
     }
     if (!rendered.ok()) {
-        ShowMess(QStringLiteral("报表模板有错误，无法预览。\n") + rendered.error.text(), MessError);
+        if (rendered.error.inData)
+            ShowMess(rendered.error.text(), MessWarning);
+        else
+            ShowMess(QStringLiteral("报表模板有错误，无法预览。\n") + rendered.error.text(), MessError);
         return false;
     }
     ReportPreview window(doc, data, parent);
