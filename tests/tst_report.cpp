@@ -755,6 +755,15 @@ void TestReport::showReportOfABrokenTemplate()
     QVERIFY(modal.shown().isEmpty());
     QCOMPARE(spy.lastStyle(), int(MessError));
     QVERIFY2(spy.last().contains(QStringLiteral("frList.html 第 2 行第 1 列")), qPrintable(spy.last()));
+
+    // A sound template over a list far too long: the list is blamed.
+    folder.write(QStringLiteral("frList"), ListTemplate);
+    const auto rows = std::make_shared<CountedRows>(5000000);
+    QVERIFY(!ShowReport(QStringLiteral("frList"), ReportData::forList(ReportDataSource(QStringLiteral("frxDM"), rows))));
+    QVERIFY(modal.shown().isEmpty());
+    QCOMPARE(spy.lastStyle(), int(MessWarning));
+    QCOMPARE(spy.last(), QStringLiteral("报表的行数太多（5000000 行），无法生成。请先筛选列表，减少行数后再打印。"));
+    QCOMPARE(rows->reads, 0);
 }
 
 void TestReport::previewExports()
