@@ -4,6 +4,7 @@
 // every template the program ships.
 #include "base/apppaths.h"
 #include "base/globals.h"
+#include "base/jobcontrol.h"
 #include "base/nodate.h"
 #include "db/schema.h"
 #include "grid/datagrid.h"
@@ -15,6 +16,7 @@
 #include "report/reportdocument.h"
 #include "report/reportexport.h"
 #include "report/reporthtmlsplitter.h"
+#include "report/reportjob.h"
 #include "report/reportpageview.h"
 #include "report/reportpreview.h"
 #include "report/reportrenderer.h"
@@ -177,6 +179,8 @@ private slots:
     void csvOfASource();
     void pageModelSource_data() { TestDatabase::addEngineColumn(); TestDatabase::addEngineRows(); }
     void pageModelSource();
+    void listReadOnItsOwnConnection_data() { TestDatabase::addEngineColumn(); TestDatabase::addEngineRows(); }
+    void listReadOnItsOwnConnection();
 
     // Templates and rendering.
     void sectionsAndVariables();
@@ -439,6 +443,63 @@ void TestReport::tooLongAListIsRefusedUnread()
             QVERIFY(r.html.endsWith(QStringLiteral("1999 1999")));
         }
     }
+}
+
+// A report of a paged list reads the list again on a connection of its own,
+// on the job's thread, in order, its current row beside; it stops at a
+// cancel; through ShowReport the preview shows every row.
+void TestReport::listReadOnItsOwnConnection()
+{
+    OPEN_TEST_DATABASE(t);
+    constexpr int Rows = 600;   // more than two of the feed's pages
+    QVERIFY(t.db().transaction());
+    for (int i = 1; i <= Rows; ++i)
+        QVERIFY_SQL(t, QStringLiteral("insert into t_Employee(F_code, F_name) values('E%1', '员工%1')").arg(i, 4, 10, QChar(u'0')));
+    QVERIFY(t.db().commit());
+    SqlPageModel model;
+    ListQuery q;
+    q.columns = QStringLiteral("*");
+    q.from = QStringLiteral("t_Employee");
+    q.key = QStringLiteral("F_ID");
+    QVERIFY2(model.setQuery(q), qPrintable(model.lastError().text()));
+    const ReportData data = ReportData::forList(ReportDataSource::fromPageModel(QStringLiteral("any"), &model, 256));
+
+    const ReportTemplate text = ReportTemplate::fromText(
+        QStringLiteral("{{#frxDM}}{{F_code}},{{/frxDM}}{{#frxDM_current}}current={{F_name}}{{/frxDM_current}}"),
+        QStringLiteral("/x/frList.html"));
+    QString expected;
+    for (int i = 1; i <= Rows; ++i)
+        expected += QStringLiteral("E%1,").arg(i, 4, 10, QChar(u'0'));
+    expected += QStringLiteral("current=员工0257");   // the first row of the second page
+    {
+        ReportJob job(text, data);
+        QVERIFY(job.ready());
+        JobControl control;
+        job.run(control);
+        QVERIFY2(job.rendered().ok(), qPrintable(job.rendered().error.text()));
+        QCOMPARE(job.rendered().html, expected);
+        QCOMPARE(control.progress(), 85);   // last told at row 512
+    }
+    {
+        ReportJob job(text, data);
+        const JobControl::Hook previous = JobControl::setTickHook([](JobControl &job) { job.cancel(); });
+        JobControl control;
+        job.run(control);
+        JobControl::setTickHook(previous);
+        QCOMPARE(job.rendered().error.message, Job::CancelledText);
+        QVERIFY(job.rendered().html.isEmpty());
+    }
+
+    ProgramFolder folder;
+    folder.write(QStringLiteral("frList"), ListTemplate);
+    QString shown;
+    ModalRecorder modal([&](QDialog *d) {
+        if (auto *preview = qobject_cast<ReportPreview *>(d))
+            shown = preview->document()->plainText();
+    });
+    QVERIFY(ShowReport(QStringLiteral("frList"), data));
+    QVERIFY2(shown.contains(QStringLiteral("E0001\t员工0001")) && shown.contains(QStringLiteral("E0600\t员工0600")),
+             qPrintable(shown.left(200)));
 }
 
 void TestReport::namesIgnoreLetterCase()

@@ -39,6 +39,7 @@ public:
     // Adds a source, or replaces the one of the same name (any letter case).
     void addSource(const ReportDataSource &source);
     const QVector<ReportDataSource> &sources() const { return m_sources; }
+    QVector<ReportDataSource> &sources() { return m_sources; }
     const ReportDataSource *source(const QString &name) const;
 
     // The source the report is about: its rows decide whether anything is

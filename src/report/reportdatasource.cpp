@@ -18,6 +18,8 @@ public:
     QStringList fields() const override { return m_model ? m_model->fieldNames() : QStringList(); }
     int count() const override { return m_model ? m_model->rowCount() : 0; }
     QVariant value(int row, int column) const override { return m_model ? m_model->value(row, column) : QVariant(); }
+    const SqlPageModel *pageModel() const override { return m_model; }
+    bool readableAnywhere() const override { return false; }
 
 private:
     QPointer<const SqlPageModel> m_model;
@@ -41,6 +43,7 @@ public:
     {
         return m_model ? m_model->data(m_model->index(row, column), Qt::EditRole) : QVariant();
     }
+    bool readableAnywhere() const override { return false; }
 
 private:
     QPointer<const QAbstractItemModel> m_model;

@@ -39,6 +39,11 @@ public:
         virtual QStringList fields() const = 0;
         virtual int count() const = 0;
         virtual QVariant value(int row, int column) const = 0;
+        // The paged list the rows are read from, if any: its connection
+        // belongs to the GUI thread.
+        virtual const SqlPageModel *pageModel() const { return nullptr; }
+        // Whether a thread other than the GUI's may read them.
+        virtual bool readableAnywhere() const { return true; }
     };
 
     ReportDataSource() = default;
@@ -53,6 +58,9 @@ public:
                                      const QVector<QVariantList> &rows, int currentRow = -1);
 
     bool isNull() const { return !m_rows; }
+    const std::shared_ptr<const Rows> &rows() const { return m_rows; }
+    // Other rows, the name, captions, patterns, kinds and current row kept.
+    void setRows(std::shared_ptr<const Rows> rows) { m_rows = std::move(rows); }
     QString name() const { return m_name; }
     void setName(const QString &name) { m_name = name; }
     QStringList fieldNames() const;

@@ -4,9 +4,11 @@
 #include "grid/datagrid.h"
 #include "report/reportdesigner.h"
 #include "report/reportdocument.h"
+#include "report/reportjob.h"
 #include "report/reportpreview.h"
 #include "report/reportrenderer.h"
 #include "report/reporttemplate.h"
+#include "widgets/jobprogress.h"
 #include "widgets/modal.h"
 
 #include <QApplication>
@@ -19,14 +21,21 @@ bool preview(QWidget *parent, const QString &name, const ReportData &data)
     RenderedReport rendered;
     std::shared_ptr<const ReportDocument> doc;
     const ReportTemplate source = ReportTemplate::fromFile(ReportTemplate::pathOf(name));
-    {
-        // Reading a long list and laying it out takes a moment.
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        rendered = ReportRenderer::render(source, data);
-        if (rendered.ok())
-            doc = std::make_shared<ReportDocument>(rendered);
-        QApplication::restoreOverrideCursor();
+    // Reading a long list takes a while: on a thread of its own, with its
+    // progress and a cancel, while the windows keep painting. The layout
+    // follows here (the fonts it holds belong to the thread that made it).
+    ReportJob job(source, data);
+    if (job.ready()) {
+        if (!JobProgress::run(parent, QStringLiteral("生成报表"), [&job](JobControl &control) { job.run(control); }))
+            return false;   // cancelled
+        rendered = job.rendered();
     }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (!job.ready())
+        rendered = ReportRenderer::render(source, data);
+    if (rendered.ok())
+        doc = std::make_shared<ReportDocument>(rendered);
+    QApplication::restoreOverrideCursor();
     if (!rendered.ok()) {
         if (rendered.error.inData)
             ShowMess(rendered.error.text(), MessWarning);
