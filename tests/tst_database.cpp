@@ -301,8 +301,9 @@ void TestDatabaseOpen::killedWriterRolledBack()
                                                  QStringLiteral("总公司\\生产部"), QStringLiteral("总公司\\制造部")});
     QVERIFY(writer.waitForStarted());
     QByteArray said;
+    // The rename moves every employee's name keys too: most of a minute on a loaded machine.
     QTRY_VERIFY_WITH_TIMEOUT((said += writer.readAllStandardOutput()).contains("ready") || writer.state() != QProcess::Running,
-                             60000);
+                             240000);
     QCOMPARE(writer.state(), QProcess::Running);
     writer.kill();
     QVERIFY(writer.waitForFinished());
