@@ -2,12 +2,15 @@
 
 #include "admin/depttreestore.h"
 #include "admin/tdlgentercaption.h"
+#include "base/jobcontrol.h"
 #include "base/showmess.h"
 #include "base/treecodes.h"
+#include "db/sqldialect.h"
 #include "db/tdmdata.h"
 #include "widgets/deptpicker.h"
 #include "widgets/dispformpos.h"
 #include "widgets/dmwidgets.h"
+#include "widgets/jobprogress.h"
 #include "widgets/keyfilter.h"
 #include "widgets/modal.h"
 
@@ -16,9 +19,11 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QStyle>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+#include <QUuid>
 #include <QVBoxLayout>
 
 TFrmTreeCodeMan::TFrmTreeCodeMan(TdmData *dm, QWidget *parent)
@@ -321,8 +326,28 @@ void TFrmTreeCodeMan::btnEditClick()
         return;
     const QString newPath = DeptTreeStore::childPath(parentPath, name);
 
-    DeptTreeStore store(m_dm->ADOcnn(), Flag);
-    switch (store.rename(data.F_code, oldPath, newPath, name)) {
+    // A large branch's employees take a while to move at a million (each
+    // carries the path into his name keys): on a connection and a thread of
+    // their own, so that the windows keep painting. One transaction, so
+    // there is nothing to cancel halfway.
+    const QString source = m_dm->ADOcnn().connectionName();
+    DeptTreeStore::RenameResult result = DeptTreeStore::RenameResult::UpdateFailed;
+    JobProgress::run(this, QStringLiteral("修改部门"), [&](JobControl &job) {
+        job.setCancellable(false);
+        job.setStep(QStringLiteral("正在修改部门和它的员工…"));
+        const QString connection = QStringLiteral("deptrename-") + QUuid::createUuid().toString(QUuid::Id128).left(12);
+        {
+            QSqlDatabase db = QSqlDatabase::cloneDatabase(source, connection);
+            if (db.open()) {
+                for (const QString &sql : SqlDialect::of(db).sessionSetup())
+                    QSqlQuery(db).exec(sql);
+                result = DeptTreeStore(db, Flag).rename(data.F_code, oldPath, newPath, name);
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(connection);
+    });
+    switch (result) {
     case DeptTreeStore::RenameResult::Unchanged:
         return;
     case DeptTreeStore::RenameResult::RepathFailed:
