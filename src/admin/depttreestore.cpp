@@ -9,6 +9,7 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QUuid>
 
 DeptTreeStore::DeptTreeStore(const QSqlDatabase &db, const QString &flag)
     : m_db(db)
@@ -130,6 +131,25 @@ bool DeptTreeStore::insert(const QString &code, const QString &name, const QStri
         return true;
     m_error = q.lastError().text();
     return false;
+}
+
+DeptTreeStore::RenameResult DeptTreeStore::renameOnOwnConnection(const QString &sourceConnection, const QString &flag,
+                                                                const QString &code, const QString &oldPath,
+                                                                const QString &newPath, const QString &name)
+{
+    RenameResult result = RenameResult::UpdateFailed;
+    const QString connection = QStringLiteral("deptrename-") + QUuid::createUuid().toString(QUuid::Id128).left(12);
+    {
+        QSqlDatabase db = QSqlDatabase::cloneDatabase(sourceConnection, connection);
+        if (db.open()) {
+            for (const QString &sql : SqlDialect::of(db).sessionSetup())
+                QSqlQuery(db).exec(sql);
+            result = DeptTreeStore(db, flag).rename(code, oldPath, newPath, name);
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return result;
 }
 
 DeptTreeStore::RenameResult DeptTreeStore::rename(const QString &code, const QString &oldPath, const QString &newPath,

@@ -53,6 +53,10 @@ public:
     // transaction. Only the subtree moves: a sibling whose name merely begins
     // with the same characters keeps its path.
     RenameResult rename(const QString &code, const QString &oldPath, const QString &newPath, const QString &name);
+    // The same on a connection of its own, a clone of `sourceConnection`
+    // opened on the calling thread (a job's), and closed after.
+    static RenameResult renameOnOwnConnection(const QString &sourceConnection, const QString &flag, const QString &code,
+                                              const QString &oldPath, const QString &newPath, const QString &name);
 
     // Deletes the node with the code and every node below it. Employees keep
     // the paths they carry.

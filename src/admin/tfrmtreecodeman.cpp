@@ -5,7 +5,6 @@
 #include "base/jobcontrol.h"
 #include "base/showmess.h"
 #include "base/treecodes.h"
-#include "db/sqldialect.h"
 #include "db/tdmdata.h"
 #include "widgets/deptpicker.h"
 #include "widgets/dispformpos.h"
@@ -19,11 +18,9 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QStyle>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
-#include <QUuid>
 #include <QVBoxLayout>
 
 TFrmTreeCodeMan::TFrmTreeCodeMan(TdmData *dm, QWidget *parent)
@@ -335,17 +332,7 @@ void TFrmTreeCodeMan::btnEditClick()
     JobProgress::run(this, QStringLiteral("修改部门"), [&](JobControl &job) {
         job.setCancellable(false);
         job.setStep(QStringLiteral("正在修改部门和它的员工…"));
-        const QString connection = QStringLiteral("deptrename-") + QUuid::createUuid().toString(QUuid::Id128).left(12);
-        {
-            QSqlDatabase db = QSqlDatabase::cloneDatabase(source, connection);
-            if (db.open()) {
-                for (const QString &sql : SqlDialect::of(db).sessionSetup())
-                    QSqlQuery(db).exec(sql);
-                result = DeptTreeStore(db, Flag).rename(data.F_code, oldPath, newPath, name);
-            }
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(connection);
+        result = DeptTreeStore::renameOnOwnConnection(source, Flag, data.F_code, oldPath, newPath, name);
     });
     switch (result) {
     case DeptTreeStore::RenameResult::Unchanged:
